@@ -1,0 +1,110 @@
+#include "bus/System.h"
+
+#include <cstdio>
+
+#include "bus/Device.h"
+#include "bus/WindowMessages.h"
+
+namespace {
+std::string Format(const char* pattern, const std::string& name, int code) {
+    char text[512];
+    std::snprintf(text, sizeof text, pattern, name.c_str(), code);
+    return text;
+}
+}  // namespace
+
+CSystem::CSystem(SystemServices services) : services_(std::move(services)) {
+    for (auto& slot : slots_) slot = new CDevice(this, 0, 0);
+    solo_ = GetProfile().GetProfileInt("Solo", "State", 0) != 0;
+    guest_ = GetProfile().GetProfileInt("Guest", "State", 0) != 0;
+}
+
+CSystem::~CSystem() {
+    StopWorker();
+    if (port_) port_->Close();
+    for (CDevice*& slot : slots_) {
+        delete slot;
+        slot = nullptr;
+    }
+}
+
+bool CSystem::OpenPort(const std::string& name) {
+    portName_ = name;
+    port_ = services_.makePort ? services_.makePort() : nullptr;
+    if (!port_) return false;
+
+    const SerialOpenResult opened = port_->Open(name);
+    if (!opened.Ok()) {
+        std::string text;
+        switch (opened.status) {
+            case SerialOpenResult::Status::NotFound:
+                text = "Failed to open " + name + "\nPort does not exist.";
+                break;
+            case SerialOpenResult::Status::InUse:
+                text = "Failed to open " + name + "\nPort is in use by another program.";
+                break;
+            default:
+                text = Format("Failed to open %s\nErrorcode : %d", name, opened.code);
+        }
+        port_.reset();
+        GetUi().MessageBox(text, MessageButtons::Ok, MessageIcon::Exclamation);
+        return false;
+    }
+    if (const int code = port_->Configure(115200); code != 0) {
+        port_->Close();
+        port_.reset();
+        GetUi().MessageBox(Format("Failed configure serial port : %s\nErrorcode : %d", name, code),
+                           MessageButtons::Ok, MessageIcon::Exclamation);
+        return false;
+    }
+    StartWorker(&CSystem::WorkerThread);
+    ScanWithProgress();
+    return true;
+}
+
+void CSystem::ClosePort() {
+    StopWorker();
+    if (port_) {
+        port_->Close();
+        port_.reset();
+    }
+    for (int i = 0; i < MAX_DEVICES; ++i) {
+        CDevice* device = nullptr;
+        bool wasActive = false;
+        {
+            std::lock_guard lock(devicesMutex_);
+            if (!slots_[i]->IsPresent()) continue;
+            device = slots_[i];
+            device->Detach();
+            wasActive = activeIndex_ == i;
+            if (wasActive) {
+                activeIndex_ = DEVICE_INDEX_NONE;
+                livePolling_ = false;
+            }
+            --deviceCount_;
+        }
+        if (wasActive) {
+            Broadcast(CLASS_MASK_ALL, UWM_ACTIVE_DEVICE_CHANGED, DEVICE_INDEX_NONE, 0);
+        }
+        Broadcast(device->GetDeviceClass(), UWM_DEVICE_REMOVED, static_cast<std::uint16_t>(i), 0);
+    }
+}
+
+void CSystem::StartWorker(int (*thread)(CSystem*)) {
+    StopWorker();
+    run_ = true;
+    worker_ = std::thread(thread, this);
+}
+
+void CSystem::StopWorker() {
+    run_ = false;
+    workQueued_.Set();
+    // Joined, not abandoned after a bounded wait: the worker still uses the port and devices.
+    if (worker_.joinable()) worker_.join();
+}
+
+void CSystem::Shutdown() {
+    livePolling_ = false;
+    run_ = false;
+    workQueued_.Set();
+}

@@ -1,0 +1,164 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "bus/BusConstants.h"
+#include "bus/NotifyTarget.h"
+#include "bus/SafeObQueue.h"
+#include "bus/SerialMessage.h"
+#include "platform/Event.h"
+#include "platform/MemBlock.h"
+#include "platform/Profile.h"
+#include "platform/SerialPort.h"
+#include "platform/UiServices.h"
+
+class CDevice;
+class CDeviceState;
+class CDSPFunction;
+class CSystem;
+
+// What the device manager needs from outside: settings, the user interface, a way to make a
+// serial port, and the device classes (registered by the model, so the bus never names them).
+struct SystemServices {
+    using PortFactory = std::function<std::unique_ptr<SerialPort>()>;
+    // Creates the device object for a device type; nullptr or unset gives a plain CDevice.
+    using DeviceFactory =
+        std::function<CDevice*(CSystem* system, std::uint16_t serial, std::uint16_t type)>;
+
+    Profile* profile = nullptr;
+    UiServices* ui = nullptr;
+    PortFactory makePort;
+    DeviceFactory makeDevice;
+};
+
+// The one device manager and serial link: port, bus worker, command queue, 16 device slots,
+// the active device, notification lists, solo and guest modes.
+//
+// Threads: the bus worker is the only code that touches the port and the poll messages; it
+// registers and drops devices. Selection, reorder, solo, guest and lookups run on the user
+// interface thread. The slots, the count and the active index are guarded by one lock; slot
+// pointers are never null.
+class CSystem {
+public:
+    static constexpr unsigned TRANSACT_RETRIES = 3;
+    static constexpr int STATUS_POLLS_PER_TURN = 4;
+
+    explicit CSystem(SystemServices services);
+    ~CSystem();
+    CSystem(const CSystem&) = delete;
+    CSystem& operator=(const CSystem&) = delete;
+
+    // Port (user interface thread). OpenPort shows its own failure messages; true when open.
+    bool OpenPort(const std::string& name);
+    void ClosePort();
+
+    // One exchange with up to retries + 1 attempts; the outcome is in the message's result.
+    // Throws CorvanixError("comm error") when the port fails outright. Bus worker only.
+    static void Transact(SerialPort& port, CSerialMessage* message, unsigned retries);
+
+    // Queues the message for the worker and waits until it has been served. With no worker
+    // running it returns at once and the message reads as a time-out.
+    void SendAndWait(CSerialMessage* message);
+    void SetPolling(bool on);
+    void Shutdown();
+    static int WorkerThread(CSystem* system);
+    // One turn of the bus worker on the open port; throws what the turn throws.
+    void RunWorkerTurn();
+
+    // Notifications.
+    void AddView(CNotifyTarget* target) { eventList_.AddHead(target); }
+    void RemoveView(CNotifyTarget* target) { eventList_.Remove(target); }
+    void AddLiveDataView(CNotifyTarget* target) { liveDataList_.AddHead(target); }
+    void RemoveLiveDataView(CNotifyTarget* target) { liveDataList_.Remove(target); }
+    void Broadcast(std::uint16_t mask, std::uint32_t message, std::uint16_t wParam,
+                   LParam lParam);
+    // Posts a copy of the reply, shared by the receivers of this posting only.
+    void PostLiveData(const MemBlock& reply, std::uint16_t mask);
+
+    // Devices.
+    void ScanWithProgress();
+    void RegisterDevice(const std::uint16_t* reply);
+    bool IsSerialUnused(std::uint16_t serial, std::uint16_t type) const;
+    void DeviceLost(CSerialMessage* message);
+    void SetActiveDevice(std::uint16_t index, std::uint16_t channel, bool flag);
+    void ReorderDevices(const std::array<std::uint16_t, MAX_DEVICES>& order);
+    void ToggleSolo();
+    void SetGuest(bool on);
+
+    // Lookups: index 0 to 15, or -1 for the active device; the device's class must share a
+    // bit with mask. They throw CorvanixError with the reason.
+    CDSPFunction* GetFunction(int index, std::uint16_t channel, std::uint16_t id,
+                              std::uint16_t mask) const;
+    CDeviceState* GetDevice(int index, std::uint16_t mask) const;
+    CDevice* GetDeviceObject(int index, std::uint16_t mask) const;
+    std::uint16_t GetActiveDevice(unsigned* channel) const;
+    std::string GetActiveDeviceName() const;
+    std::uint16_t GetActiveDeviceClass() const;
+
+    // The object in a slot (a placeholder when the slot is empty); never null.
+    CDevice* GetSlot(int index) const;
+    int GetDeviceCount() const;
+    bool IsSolo() const { return solo_; }
+    bool IsGuest() const { return guest_; }
+    const std::string& GetPortName() const { return portName_; }
+    bool IsPortOpen() const { return port_ && port_->IsOpen(); }
+    bool IsRunning() const { return run_; }
+    bool IsLivePolling() const { return livePolling_; }
+    bool IsStatusPolling() const { return statusPolling_; }
+    bool IsDiscovering() const { return discovery_; }
+    bool IsIdle() const { return idle_; }
+    Profile& GetProfile() const { return *services_.profile; }
+    UiServices& GetUi() const { return *services_.ui; }
+    // How long the start-up scan runs (5 s in the product).
+    void SetScanDuration(std::chrono::milliseconds duration) { scanDuration_ = duration; }
+
+private:
+    CDevice* LookUp(int index, std::uint16_t mask, const char* invalidText) const;
+    CDevice* MakeDevice(std::uint16_t serial, std::uint16_t type);
+    void StartWorker(int (*thread)(CSystem*));
+    void StopWorker();
+    // Clears the run flag and releases every queued message; no message is queued after it.
+    void ReleaseQueued();
+    void WorkerFailed(CSerialMessage* inHand);
+    void SoloMute(CDevice* device, std::uint16_t mask);
+    static std::uint16_t SoloMaskFor(std::uint16_t selectedChannel);
+    void SendThreeTimes(CSerialMessage& message);
+    CDevice* ActiveDevice() const;
+
+    SystemServices services_;
+    std::string portName_;
+    std::unique_ptr<SerialPort> port_;
+    std::thread worker_;
+    CSafeObQueue<CSerialMessage> queue_;
+    std::mutex sendGate_;   // orders queueing against the worker's final release
+    Event workQueued_;      // wakes an idle worker
+    std::atomic<bool> livePolling_ = false;
+    std::atomic<bool> statusPolling_ = false;
+    std::atomic<bool> discovery_ = false;
+    std::atomic<bool> idle_ = true;
+    std::atomic<bool> run_ = false;
+
+    mutable std::recursive_mutex devicesMutex_;
+    std::array<CDevice*, MAX_DEVICES> slots_{};
+    int deviceCount_ = 0;
+    std::uint16_t activeIndex_ = DEVICE_INDEX_NONE;
+
+    CViewList eventList_;
+    CViewList liveDataList_;
+    std::atomic<bool> solo_ = false;
+    std::atomic<bool> guest_ = false;
+
+    // Bus worker state.
+    std::unique_ptr<CSerialMessage> discoveryMessage_;
+    CSerialMessage* inHand_ = nullptr;  // the queued message being served
+    int statusSlot_ = 0;
+    std::chrono::milliseconds scanDuration_{5000};
+};

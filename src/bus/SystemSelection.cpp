@@ -1,0 +1,154 @@
+#include "bus/Device.h"
+#include "bus/System.h"
+#include "bus/WindowMessages.h"
+
+std::uint16_t CSystem::SoloMaskFor(std::uint16_t selectedChannel) {
+    // The channel not being edited is muted; nothing when both channels are linked.
+    switch (selectedChannel) {
+        case 0: return 2;
+        case 1: return 1;
+        default: return 0;
+    }
+}
+
+void CSystem::SoloMute(CDevice* device, std::uint16_t mask) {
+    if (!solo_ || device == nullptr || device->GetDeviceClass() != DEVICE_CLASS_EQ) return;
+    CSerialMessage message(device);
+    message.BuildMuteMask(mask);
+    SendAndWait(&message);
+}
+
+void CSystem::SendThreeTimes(CSerialMessage& message) {
+    for (int i = 0; i < 3; ++i) SendAndWait(&message);
+}
+
+CDevice* CSystem::ActiveDevice() const {
+    std::lock_guard lock(devicesMutex_);
+    return activeIndex_ < MAX_DEVICES ? slots_[activeIndex_] : nullptr;
+}
+
+void CSystem::SetActiveDevice(std::uint16_t index, std::uint16_t channel, bool flag) {
+    CDevice* active = ActiveDevice();
+    std::uint16_t activeIndex = DEVICE_INDEX_NONE;
+    {
+        std::lock_guard lock(devicesMutex_);
+        activeIndex = activeIndex_;
+    }
+    CSerialMessage broadcast(nullptr);
+
+    if (index == DEVICE_INDEX_NONE) {
+        if (active == nullptr) return;
+        SoloMute(active, 3);
+        {
+            std::lock_guard lock(devicesMutex_);
+            activeIndex_ = DEVICE_INDEX_NONE;
+        }
+        livePolling_ = false;
+        broadcast.BuildDeviceSelectBroadcast(SERIAL_BROADCAST, DEVICE_TYPE_ANY);
+        SendThreeTimes(broadcast);
+        broadcast.BuildChannelSelectBroadcast(SERIAL_BROADCAST, 2, 0);
+        SendThreeTimes(broadcast);
+        Broadcast(CLASS_MASK_ALL, UWM_ACTIVE_DEVICE_CHANGED, DEVICE_INDEX_NONE, 0);
+        return;
+    }
+    if (index >= MAX_DEVICES) return;
+
+    if (index != activeIndex) {
+        if (active != nullptr) {
+            SoloMute(active, 3);
+            Broadcast(active->GetDeviceClass(), UWM_DEVICE_DESELECTED, activeIndex, 0);
+        }
+        CDevice* device = nullptr;
+        {
+            std::lock_guard lock(devicesMutex_);
+            activeIndex_ = index;
+            device = slots_[index];
+        }
+        if (channel != CHANNEL_KEEP) device->SelectChannel(channel, flag);
+        device->LoadConfiguration(false);
+        broadcast.BuildDeviceSelectBroadcast(device->GetSerialNumber(), DEVICE_TYPE_ANY);
+        SendThreeTimes(broadcast);
+        broadcast.BuildChannelSelectBroadcast(device->GetSerialNumber(), 2,
+                                              device->GetSelectedChannel());
+        SendThreeTimes(broadcast);
+        livePolling_ = true;
+        SoloMute(device, SoloMaskFor(device->GetSelectedChannel()));
+        Broadcast(device->GetDeviceClass(), UWM_ACTIVE_DEVICE_CHANGED, index,
+                  device->GetSelectedChannel());
+        return;
+    }
+
+    // The active device again: only its channel may change.
+    bool changed = false;
+    if (channel != CHANNEL_KEEP) {
+        changed = active->SelectChannel(channel, flag);
+        if (active->GetDeviceClass() == DEVICE_CLASS_XO) {
+            broadcast.BuildChannelSelectBroadcast(active->GetSerialNumber(), 2,
+                                                  active->GetSelectedChannel());
+            SendThreeTimes(broadcast);
+        }
+    }
+    SoloMute(active, SoloMaskFor(active->GetSelectedChannel()));
+    if (changed) {
+        Broadcast(active->GetDeviceClass(), UWM_ACTIVE_DEVICE_CHANGED, index,
+                  active->GetSelectedChannel());
+    }
+}
+
+void CSystem::ToggleSolo() {
+    CSerialMessage message(nullptr);
+    if (solo_) {
+        solo_ = false;
+        GetProfile().WriteProfileInt("Solo", "State", 0);
+        message.BuildSolo(SERIAL_BROADCAST, DEVICE_TYPE_M20, false);
+        SendThreeTimes(message);
+        return;
+    }
+    solo_ = true;
+    CDevice* active = ActiveDevice();
+    GetProfile().WriteProfileInt("Solo", "State", 1);
+    if (active) GetProfile().WriteProfileInt("Solo", "Device", active->GetSerialNumber());
+    message.BuildSolo(SERIAL_BROADCAST, DEVICE_TYPE_M20, true);
+    SendThreeTimes(message);
+    if (active && active->GetDeviceClass() == DEVICE_CLASS_EQ) {
+        SoloMute(active, SoloMaskFor(active->GetSelectedChannel()));
+    }
+}
+
+void CSystem::SetGuest(bool on) {
+    if (guest_ == on) return;
+    guest_ = on;
+    std::array<CDevice*, MAX_DEVICES> devices{};
+    {
+        std::lock_guard lock(devicesMutex_);
+        devices = slots_;
+    }
+    CSerialMessage message(nullptr);
+    if (on) {
+        GetProfile().WriteProfileInt("Guest", "State", 1);
+        for (CDevice* device : devices) {
+            if (device->GetDeviceClass() != DEVICE_CLASS_EQ) continue;
+            if (CPreset* guestPreset = device->GetPresetEntry(40)) guestPreset->SetLoaded(false);
+        }
+        message.BuildGuestMode(SERIAL_BROADCAST, DEVICE_TYPE_M20, true);
+        SendThreeTimes(message);
+    } else {
+        GetProfile().WriteProfileInt("Guest", "State", 0);
+        for (CDevice* device : devices) {
+            if (device->GetDeviceClass() == DEVICE_CLASS_EQ) device->SetConfigurationLoaded(0);
+        }
+        message.BuildGuestMode(SERIAL_BROADCAST, DEVICE_TYPE_M20, false);
+        SendThreeTimes(message);
+    }
+    CDevice* active = ActiveDevice();
+    if (active && active->GetDeviceClass() == DEVICE_CLASS_EQ) {
+        if (!on) active->ReloadConfiguration();
+        std::uint16_t activeIndex = DEVICE_INDEX_NONE;
+        {
+            std::lock_guard lock(devicesMutex_);
+            activeIndex = activeIndex_;
+        }
+        Broadcast(DEVICE_CLASS_EQ, UWM_ACTIVE_DEVICE_CHANGED, activeIndex,
+                  active->GetSelectedChannel());
+    }
+}

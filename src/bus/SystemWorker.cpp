@@ -1,0 +1,146 @@
+#include <thread>
+
+#include "bus/Device.h"
+#include "bus/Frame.h"
+#include "bus/Opcodes.h"
+#include "bus/System.h"
+#include "bus/WindowMessages.h"
+#include "platform/CorvanixError.h"
+
+namespace {
+constexpr auto IDLE_WAIT = std::chrono::milliseconds(10);
+constexpr auto POLLING_RESUME_DELAY = std::chrono::milliseconds(100);
+constexpr unsigned DISCOVERY_TIMEOUT_MS = 10;
+
+std::unique_ptr<CSerialMessage> MakeDiscoveryMessage() {
+    MemBlock request(frame::FrameBytes(0));
+    frame::Write(request, SERIAL_BROADCAST, DEVICE_TYPE_ANY,
+                 CommandWord(OP_DISCOVER, CMD_FLAG_DISCOVER), {});
+    return std::make_unique<CSerialMessage>(nullptr, std::move(request),
+                                            MemBlock(frame::FrameBytes(0)), DISCOVERY_TIMEOUT_MS,
+                                            true);
+}
+}  // namespace
+
+void CSystem::SendAndWait(CSerialMessage* message) {
+    // A message that is never served reads as a time-out, also when it was used before.
+    message->SetResult(CSerialMessage::RESULT_TIMEOUT);
+    {
+        std::lock_guard gate(sendGate_);
+        if (!run_) return;
+        // A full queue drops the message; its sender must not wait for it then.
+        if (!queue_.Push(message)) return;
+    }
+    workQueued_.Set();
+    message->Completion().Wait();
+}
+
+void CSystem::SetPolling(bool on) {
+    if (!on) {
+        idle_ = true;
+        livePolling_ = false;
+        statusPolling_ = false;
+        discovery_ = false;
+        return;
+    }
+    statusPolling_ = true;
+    idle_ = false;
+    std::this_thread::sleep_for(POLLING_RESUME_DELAY);
+    discovery_ = true;
+    livePolling_ = true;
+}
+
+void CSystem::ReleaseQueued() {
+    std::lock_guard gate(sendGate_);
+    run_ = false;
+    while (CSerialMessage* message = queue_.Pop()) message->Completion().Set();
+}
+
+void CSystem::WorkerFailed(CSerialMessage* inHand) {
+    {
+        std::lock_guard gate(sendGate_);
+        run_ = false;
+    }
+    if (inHand) inHand->Completion().Set();
+    ReleaseQueued();
+    Broadcast(CLASS_MASK_ALL, UWM_COMM_THREAD_FAILED, 0, 0);
+}
+
+int CSystem::WorkerThread(CSystem* system) {
+    if (system == nullptr) return 1;
+    system->discoveryMessage_ = MakeDiscoveryMessage();
+    system->statusSlot_ = 0;
+    try {
+        while (system->run_) system->RunWorkerTurn();
+        system->ReleaseQueued();
+    } catch (...) {
+        CSerialMessage* inHand = system->inHand_;
+        system->inHand_ = nullptr;
+        system->WorkerFailed(inHand);
+    }
+    system->discoveryMessage_.reset();
+    return 0;
+}
+
+void CSystem::RunWorkerTurn() {
+    if (!port_) throw CorvanixError("comm error");
+    SerialPort& port = *port_;
+    if (!discoveryMessage_) discoveryMessage_ = MakeDiscoveryMessage();
+
+    if (livePolling_) {
+        if (CDevice* active = ActiveDevice()) {
+            CSerialMessage& poll = active->LivePollMessage();
+            Transact(port, &poll, TRANSACT_RETRIES);
+            if (poll.GetResult() != CSerialMessage::RESULT_OK) {
+                DeviceLost(&poll);
+            } else {
+                PostLiveData(poll.Reply(), active->GetDeviceClass());
+            }
+        }
+    }
+
+    if (statusPolling_) {
+        for (int i = 0; i < STATUS_POLLS_PER_TURN; ++i) {
+            CDevice* device = GetSlot(statusSlot_);
+            statusSlot_ = (statusSlot_ + 1) % MAX_DEVICES;
+            if (!device->IsPresent()) continue;
+            CSerialMessage& poll = device->StatusPollMessage();
+            Transact(port, &poll, TRANSACT_RETRIES);
+            if (poll.GetResult() == CSerialMessage::RESULT_OK) {
+                device->OnStatusPoll();
+            } else {
+                DeviceLost(&poll);
+            }
+        }
+    }
+
+    if (discovery_) {
+        Transact(port, discoveryMessage_.get(), 0);
+        if (discoveryMessage_->GetResult() == CSerialMessage::RESULT_OK) {
+            const MemBlock& reply = discoveryMessage_->Reply();
+            const std::uint16_t words[2] = {reply.Word(0), reply.Word(1)};
+            RegisterDevice(words);
+        }
+    }
+
+    if (CSerialMessage* message = queue_.Pop()) {
+        inHand_ = message;
+        Transact(port, message, TRANSACT_RETRIES);
+        if (message->GetResult() != CSerialMessage::RESULT_OK) DeviceLost(message);
+        inHand_ = nullptr;
+        message->Completion().Set();
+    } else if (idle_) {
+        workQueued_.WaitFor(IDLE_WAIT);
+    }
+}
+
+void CSystem::Broadcast(std::uint16_t mask, std::uint32_t message, std::uint16_t wParam,
+                        LParam lParam) {
+    eventList_.Post(mask, message, wParam, lParam);
+}
+
+void CSystem::PostLiveData(const MemBlock& reply, std::uint16_t mask) {
+    auto copy = std::make_shared<const MemBlock>(reply);
+    const auto lParam = reinterpret_cast<LParam>(copy.get());
+    liveDataList_.Post(mask, UWM_LIVE_DATA, 0, lParam, copy);
+}

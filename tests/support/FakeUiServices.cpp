@@ -1,0 +1,60 @@
+#include "support/FakeUiServices.h"
+
+class FakeUiServices::Sink : public ProgressSink {
+public:
+    Sink(std::mutex& mutex, std::shared_ptr<Progress> progress)
+        : mutex_(mutex), progress_(std::move(progress)) {
+        std::lock_guard lock(mutex_);
+        *progress_ = Progress{};
+        progress_->open = true;
+    }
+    ~Sink() override {
+        std::lock_guard lock(mutex_);
+        progress_->open = false;
+    }
+    void SetRange(int lower, int upper) override {
+        std::lock_guard lock(mutex_);
+        progress_->lower = lower;
+        progress_->upper = upper;
+    }
+    void SetPos(int) override {}
+    void SetStep(int step) override {
+        std::lock_guard lock(mutex_);
+        progress_->step = step;
+    }
+    void StepIt() override {
+        std::lock_guard lock(mutex_);
+        ++progress_->steps;
+    }
+    void SetText(const std::string&) override {}
+
+private:
+    std::mutex& mutex_;
+    std::shared_ptr<Progress> progress_;
+};
+
+std::vector<FakeUiServices::Shown> FakeUiServices::Messages() const {
+    std::lock_guard lock(mutex_);
+    return shown_;
+}
+
+FakeUiServices::Progress FakeUiServices::ScanProgress() const {
+    std::lock_guard lock(mutex_);
+    return *progress_;
+}
+
+MessageResult FakeUiServices::MessageBox(const std::string& text, MessageButtons /*buttons*/,
+                                         MessageIcon icon) {
+    std::lock_guard lock(mutex_);
+    shown_.push_back({text, icon, true});
+    return answer_;
+}
+
+void FakeUiServices::ShowMessage(const std::string& text, MessageIcon icon) {
+    std::lock_guard lock(mutex_);
+    shown_.push_back({text, icon, false});
+}
+
+std::unique_ptr<ProgressSink> FakeUiServices::OpenScanProgress() {
+    return std::make_unique<Sink>(mutex_, progress_);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/UiServices.h"
+
+// Answers message boxes from a script and records what the core showed.
+class FakeUiServices : public UiServices {
+public:
+    struct Shown {
+        std::string text;
+        MessageIcon icon;
+        bool waited;  // a blocking message box, not a detached one
+    };
+    struct Progress {
+        int lower = 0, upper = 0, step = 0, steps = 0;
+        bool open = false;
+    };
+
+    void SetAnswer(MessageResult answer) { answer_ = answer; }
+    std::vector<Shown> Messages() const;
+    Progress ScanProgress() const;
+
+    MessageResult MessageBox(const std::string& text, MessageButtons buttons,
+                             MessageIcon icon) override;
+    void ShowMessage(const std::string& text, MessageIcon icon) override;
+    std::unique_ptr<ProgressSink> OpenScanProgress() override;
+
+private:
+    class Sink;
+    mutable std::mutex mutex_;
+    MessageResult answer_ = MessageResult::Ok;
+    std::vector<Shown> shown_;
+    std::shared_ptr<Progress> progress_ = std::make_shared<Progress>();
+};
