@@ -88,7 +88,6 @@ std::vector<std::uint8_t> FakeProcessor::Answer(const std::vector<std::uint8_t>&
     }
     // Broadcasts are never answered; nor frames for other devices.
     if (w[0] != serial_ || (w[1] != type_ && w[1] != DEVICE_TYPE_ANY)) return {};
-    discoverable_ = false;
     Fault fault = Fault::None;
     if (!faults_.empty()) {
         fault = faults_.front();
@@ -111,6 +110,10 @@ std::vector<std::uint8_t> FakeProcessor::Answer(const std::vector<std::uint8_t>&
         case OP_READ_MEMORY: {
             const std::uint32_t from = address();
             const std::size_t count = payloadWord(2);
+            // Registered once the host has read its slot record: it stops answering discovery.
+            if (fault == Fault::None && (from == 0x400900 || from == 0x402100)) {
+                discoverable_ = false;
+            }
             lock.unlock();
             const std::vector<std::uint16_t> data = Words(from, count);
             return Reply(command, data, fault);

@@ -23,7 +23,7 @@ public:
     // The next `count` addressed exchanges fail this way (silence etc.).
     void InjectFaults(Fault fault, int count);
     void SetSilent(bool silent);
-    // Answers discovery until the host first addresses it.
+    // Answers discovery until the host has read its slot record.
     void SetDiscoverable(bool discoverable);
     bool IsDiscoverable() const;
 

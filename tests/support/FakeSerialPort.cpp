@@ -76,5 +76,5 @@ SerialIoResult FakeSerialPort::Read(std::uint8_t* data, std::size_t size,
         data[n++] = input_.front();
         input_.pop_front();
     }
-    return {n, n < size, 0};
+    return {n, n < size && !hungUp_, 0};
 }

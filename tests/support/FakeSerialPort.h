@@ -21,6 +21,8 @@ public:
     void FailReads(int code);
     // Bytes waiting in the input before the next request, as a late reply would leave them.
     void InjectInput(const std::vector<std::uint8_t>& bytes);
+    // A read that runs out of input ends as on a hung-up line, not as a time-out.
+    void SetHungUp(bool hungUp) { hungUp_ = hungUp; }
 
     std::vector<std::vector<std::uint8_t>> Written() const;
     int ReadCalls() const;
@@ -46,6 +48,7 @@ private:
     int readError_ = 0;
     bool open_ = false;
     bool closed_ = false;
+    bool hungUp_ = false;
     std::deque<std::uint8_t> input_;
     std::vector<std::vector<std::uint8_t>> written_;
     int readCalls_ = 0;

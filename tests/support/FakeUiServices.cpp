@@ -43,16 +43,27 @@ FakeUiServices::Progress FakeUiServices::ScanProgress() const {
     return *progress_;
 }
 
+bool FakeUiServices::WaitForMessages(std::size_t count, std::chrono::milliseconds limit) const {
+    std::unique_lock lock(mutex_);
+    return shownChanged_.wait_for(lock, limit, [&] { return shown_.size() >= count; });
+}
+
 MessageResult FakeUiServices::MessageBox(const std::string& text, MessageButtons /*buttons*/,
                                          MessageIcon icon) {
-    std::lock_guard lock(mutex_);
-    shown_.push_back({text, icon, true});
+    {
+        std::lock_guard lock(mutex_);
+        shown_.push_back({text, icon, true});
+    }
+    shownChanged_.notify_all();
     return answer_;
 }
 
 void FakeUiServices::ShowMessage(const std::string& text, MessageIcon icon) {
-    std::lock_guard lock(mutex_);
-    shown_.push_back({text, icon, false});
+    {
+        std::lock_guard lock(mutex_);
+        shown_.push_back({text, icon, false});
+    }
+    shownChanged_.notify_all();
 }
 
 std::unique_ptr<ProgressSink> FakeUiServices::OpenScanProgress() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,6 +24,9 @@ public:
 
     void SetAnswer(MessageResult answer) { answer_ = answer; }
     std::vector<Shown> Messages() const;
+    // Waits until `count` messages have been shown; false on time-out.
+    bool WaitForMessages(std::size_t count,
+                         std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
     Progress ScanProgress() const;
 
     MessageResult MessageBox(const std::string& text, MessageButtons buttons,
@@ -32,6 +37,7 @@ public:
 private:
     class Sink;
     mutable std::mutex mutex_;
+    mutable std::condition_variable shownChanged_;
     MessageResult answer_ = MessageResult::Ok;
     std::vector<Shown> shown_;
     std::shared_ptr<Progress> progress_ = std::make_shared<Progress>();

@@ -48,9 +48,9 @@ private:
     void ClearWake();
 
     int fd_ = -1;
-    int wakeRead_ = -1;   // self-pipe: Cancel writes, poll() wakes
+    int wakeRead_ = -1;  // self-pipe: Cancel writes, poll() wakes
     int wakeWrite_ = -1;
-    int wakeError_ = 0;   // why the self-pipe could not be made; Open reports it
+    int wakeError_ = 0;  // why the self-pipe could not be made; Open reports it
     bool saved_ = false;
     termios savedSettings_{};
 };

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A scripted device on the far side of a pseudo-terminal pair. The code under test opens
+// SlavePath(); a thread of the peer reads whole request frames from the master side, records
+// each and answers it with what the test's handler returns. The handler runs on that thread.
+//
+// The peer keeps a slave descriptor of its own open, so the pair stays up while the port under
+// test is closed and reopened; Stop() closes the master, which the slave side sees as a hang-up.
+class PtyPeer {
+public:
+    // What to send back for one frame; no bytes is silence. The bytes are sent as they are:
+    // stale bytes before a reply, short replies and bad sums are the test's to lay out.
+    struct Reply {
+        std::vector<std::uint8_t> bytes;
+    };
+    using Frame = std::vector<std::uint8_t>;
+    using Handler = std::function<Reply(const Frame& frame)>;
+
+    // Throws std::runtime_error when no pseudo-terminal can be had.
+    PtyPeer();
+    ~PtyPeer();
+
+    PtyPeer(const PtyPeer&) = delete;
+    PtyPeer& operator=(const PtyPeer&) = delete;
+
+    const std::string& SlavePath() const { return slavePath_; }
+
+    // Replaces the handler; the default one keeps silent.
+    void SetHandler(Handler handler);
+
+    // Sends `bytes` to the slave side at once, outside any frame. Throws when they cannot go.
+    void Inject(const std::vector<std::uint8_t>& bytes);
+
+    // The frames received and answered so far, in order.
+    std::vector<Frame> Frames() const;
+
+    // Waits until at least `count` frames have been received and answered; false when `limit`
+    // passed first.
+    bool WaitForFrames(std::size_t count, std::chrono::milliseconds limit) const;
+
+    // Ends the thread and closes the pair. Harmless when already stopped.
+    void Stop();
+
+private:
+    void Run();
+    void TakeFrames(std::vector<std::uint8_t>& pending);
+    // Writes all bytes to the master; false on an error, after 5 s without progress or on Stop.
+    bool WriteAll(const std::vector<std::uint8_t>& bytes);
+
+    int master_ = -1;
+    int slave_ = -1;
+    int stopRead_ = -1;  // self-pipe: Stop writes, the thread and writers wake
+    int stopWrite_ = -1;
+    std::string slavePath_;
+
+    mutable std::mutex mutex_;  // guards handler_ and frames_
+    mutable std::condition_variable framesChanged_;
+    Handler handler_;
+    std::vector<Frame> frames_;
+
+    std::mutex writeMutex_;  // keeps a reply and an injection from interleaving
+    std::thread thread_;
+};
