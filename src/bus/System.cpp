@@ -29,6 +29,8 @@ CSystem::~CSystem() {
 }
 
 bool CSystem::OpenPort(const std::string& name) {
+    // A port still open would be left to a worker that is about to lose it.
+    if (run_ || worker_.joinable() || port_) ClosePort();
     portName_ = name;
     port_ = services_.makePort ? services_.makePort() : nullptr;
     if (!port_) return false;

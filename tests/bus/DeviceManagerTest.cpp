@@ -507,3 +507,18 @@ TEST_F(Registration, ScanShowsItsProgressAndLeavesNoDeviceActive) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Registration, OpeningAgainClosesTheOldPortAndFindsTheDevicesAgain) {
+    FakeProcessor& p = AddProcessor(0x0042, 2, 2);
+    OpenAndDiscover(1);
+    p.SetDiscoverable(true);
+    ASSERT_TRUE(system_->OpenPort("/dev/ttyFAKE2"));
+    EXPECT_EQ(windows_.Count(UWM_DEVICE_REMOVED), 1u);
+    ASSERT_TRUE(windows_.WaitFor(UWM_DEVICE_ADDED, 2));
+    EXPECT_EQ(system_->GetSlot(2)->GetSerialNumber(), 0x42);
+    EXPECT_TRUE(system_->GetSlot(2)->IsPresent());
+}
+
+}  // namespace
