@@ -19,8 +19,8 @@ double ProcessCpuSeconds() {
 }
 
 void BM_MemoryReadExchange(benchmark::State& state) {
-    PtyPeer peer;
     FakeProcessor processor(0x0031, 2);
+    PtyPeer peer;
     peer.SetHandler([&](const PtyPeer::Frame& f) { return PtyPeer::Reply{processor.Answer(f)}; });
     PosixSerialPort port;
     if (!port.Open(peer.SlavePath()).Ok() || port.Configure(115200) != 0) {

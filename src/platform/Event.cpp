@@ -1,10 +1,9 @@
 #include "platform/Event.h"
 
 void Event::Set() {
-    {
-        std::lock_guard lock(mutex_);
-        signalled_ = true;
-    }
+    // Notified under the lock: a released waiter may destroy the event as soon as it returns.
+    std::lock_guard lock(mutex_);
+    signalled_ = true;
     if (manual_) {
         cv_.notify_all();
     } else {

@@ -75,6 +75,10 @@ protected:
         std::lock_guard lock(logMutex_);
         return log_;
     }
+    void ClearLog() {
+        std::lock_guard lock(logMutex_);
+        log_.clear();
+    }
     // Frames written with this command word, in order.
     std::vector<std::vector<std::uint16_t>> WrittenWithCommand(std::uint16_t command) const;
 

@@ -29,7 +29,7 @@ protected:
         OpenAndDiscover(1);
         system_->SetPolling(false);
         device_ = system_->GetSlot(0);
-        log_.clear();
+        ClearLog();
     }
     // Count words and reply sizes of the memory requests since SetUp.
     std::vector<std::uint16_t> RequestCounts(std::uint16_t command) const {

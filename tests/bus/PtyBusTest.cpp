@@ -21,7 +21,7 @@ using Fault = FakeProcessor::Fault;
 
 class PtyTransact : public ::testing::Test {
 protected:
-    PtyTransact() : processor_(0x0031, 2), device_(nullptr, 0x0031, 2, 2) {
+    PtyTransact() : device_(nullptr, 0x0031, 2, 2) {
         peer_.SetHandler([this](const PtyPeer::Frame& frame) {
             return PtyPeer::Reply{processor_.Answer(frame)};
         });
@@ -31,8 +31,8 @@ protected:
         ASSERT_EQ(port_.Configure(115200), 0);
     }
 
+    FakeProcessor processor_{0x0031, 2};  // outlives the peer's thread, which calls it
     PtyPeer peer_;
-    FakeProcessor processor_;
     TestDevice device_;
     PosixSerialPort port_;
 };
@@ -108,8 +108,8 @@ TEST_F(PtyTransact, LateReplyOfATimedOutExchangeIsDrainedBeforeTheNext) {
 
 // Discovery, registration and the slot record, end to end through the worker.
 TEST(PtyDiscovery, ScanRegistersTheAnsweringDeviceAndWritesItsSlotRecord) {
-    PtyPeer peer;
     FakeProcessor processor(0x0203, 5);
+    PtyPeer peer;
     processor.SetWords(0x402000, {0x1111});
     processor.SetWords(0x400900, {9, 9});  // no valid record
     processor.SetStatusWords({0x0A0B, 0, 0, 0, 0});
@@ -128,6 +128,14 @@ TEST(PtyDiscovery, ScanRegistersTheAnsweringDeviceAndWritesItsSlotRecord) {
     system.AddView(&target);
     ASSERT_TRUE(system.OpenPort(peer.SlavePath()));
     ASSERT_TRUE(windows.WaitFor(UWM_DEVICE_ADDED));
+    const auto discovery = FrameBuilder::Frame(0xFFFF, 1023, 0x2010);
+    std::size_t i = 0;
+    {
+        const auto seen = peer.Frames();
+        while (i < seen.size() && seen[i] != discovery) ++i;
+    }
+    // The peer records a frame once its reply is out: wait for the last one.
+    ASSERT_TRUE(peer.WaitForFrames(i + 7, std::chrono::seconds(2)));
     system.ClosePort();
     system.RemoveView(&target);
 
@@ -140,11 +148,9 @@ TEST(PtyDiscovery, ScanRegistersTheAnsweringDeviceAndWritesItsSlotRecord) {
 
     // What the processor received, from its discovery answer on, byte for byte.
     const auto frames = peer.Frames();
-    std::size_t i = 0;
-    while (i < frames.size() && frames[i] != FrameBuilder::Frame(0xFFFF, 1023, 0x2010)) ++i;
-    ASSERT_LT(i + 7, frames.size());
+    ASSERT_LE(i + 7, frames.size());
     const std::vector<PtyPeer::Frame> expected{
-        FrameBuilder::Frame(0xFFFF, 1023, 0x2010),
+        discovery,
         FrameBuilder::Frame(0x203, 5, 0x1401, {0x40, 0x2000, 43}),
         FrameBuilder::Frame(0x203, 5, 0x0401),
         FrameBuilder::Frame(0x203, 5, 0x1401, {0x40, 0x0400, 128}),
