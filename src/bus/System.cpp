@@ -64,6 +64,26 @@ bool CSystem::OpenPort(const std::string& name) {
     return true;
 }
 
+bool CSystem::StartOffline() {
+    if (run_ || worker_.joinable() || port_) ClosePort();
+    if (!services_.makeOfflineDevice) return false;
+    portName_ = OFFLINE_PORT_NAME;
+    StartWorker(&CSystem::OfflineThread);
+    // The simulator fills its memory through queued writes, which the worker already serves.
+    CDevice* device = services_.makeOfflineDevice(this);
+    device->Attach(nullptr, nullptr, nullptr, 0, 0);
+    CDevice* old = nullptr;
+    {
+        std::lock_guard lock(devicesMutex_);
+        old = slots_[0];
+        slots_[0] = device;
+        deviceCount_ = 1;
+    }
+    old->MarkForDeletion();
+    Broadcast(device->GetDeviceClass(), UWM_DEVICE_ADDED, 0, 0);
+    return true;
+}
+
 void CSystem::ClosePort() {
     StopWorker();
     if (port_) {

@@ -33,10 +33,14 @@ struct SystemServices {
     using DeviceFactory =
         std::function<CDevice*(CSystem* system, std::uint16_t serial, std::uint16_t type)>;
 
+    // Creates the simulated processor that offline mode runs against.
+    using OfflineDeviceFactory = std::function<CDevice*(CSystem* system)>;
+
     Profile* profile = nullptr;
     UiServices* ui = nullptr;
     PortFactory makePort;
     DeviceFactory makeDevice;
+    OfflineDeviceFactory makeOfflineDevice;
 };
 
 // The one device manager and serial link: port, bus worker, command queue, 16 device slots,
@@ -58,6 +62,8 @@ public:
 
     // Port (user interface thread). OpenPort shows its own failure messages; true when open.
     bool OpenPort(const std::string& name);
+    // Offline mode: the simulated crossover processor in slot 0, served by the offline worker.
+    bool StartOffline();
     void ClosePort();
 
     // One exchange with up to retries + 1 attempts; the outcome is in the message's result.
@@ -70,8 +76,11 @@ public:
     void SetPolling(bool on);
     void Shutdown();
     static int WorkerThread(CSystem* system);
+    static int OfflineThread(CSystem* system);
     // One turn of the bus worker on the open port; throws what the turn throws.
     void RunWorkerTurn();
+    // One turn of the offline worker.
+    void RunOfflineTurn();
 
     // Notifications.
     void AddView(CNotifyTarget* target) { eventList_.AddHead(target); }
@@ -110,6 +119,8 @@ public:
     bool IsGuest() const { return guest_; }
     const std::string& GetPortName() const { return portName_; }
     bool IsPortOpen() const { return port_ && port_->IsOpen(); }
+    bool IsOffline() const { return portName_ == OFFLINE_PORT_NAME; }
+    static constexpr const char* OFFLINE_PORT_NAME = "Offline";
     bool IsRunning() const { return run_; }
     bool IsLivePolling() const { return livePolling_; }
     bool IsStatusPolling() const { return statusPolling_; }
@@ -128,6 +139,11 @@ private:
     // Clears the run flag and releases every queued message; no message is queued after it.
     void ReleaseQueued();
     void WorkerFailed(CSerialMessage* inHand);
+    // Runs a worker's turns until the run flag clears or a turn throws.
+    void RunWorker(void (CSystem::*turn)());
+    // Step 2 of either worker's turn: four slots' status polls, by `poll`.
+    template <typename Poll>
+    void PollStatus(Poll poll);
     void SoloMute(CDevice* device, std::uint16_t mask);
     static std::uint16_t SoloMaskFor(std::uint16_t selectedChannel);
     void SendThreeTimes(CSerialMessage& message);

@@ -9,6 +9,8 @@
 
 namespace {
 constexpr auto IDLE_WAIT = std::chrono::milliseconds(10);
+constexpr auto OFFLINE_TURN_WAIT = std::chrono::milliseconds(1);
+constexpr auto OFFLINE_IDLE_WAIT = std::chrono::milliseconds(2);
 constexpr auto POLLING_RESUME_DELAY = std::chrono::milliseconds(100);
 constexpr unsigned DISCOVERY_TIMEOUT_MS = 10;
 
@@ -66,20 +68,69 @@ void CSystem::WorkerFailed(CSerialMessage* inHand) {
     Broadcast(CLASS_MASK_ALL, UWM_COMM_THREAD_FAILED, 0, 0);
 }
 
+void CSystem::RunWorker(void (CSystem::*turn)()) {
+    statusSlot_ = 0;
+    try {
+        while (run_) (this->*turn)();
+        ReleaseQueued();
+    } catch (...) {
+        CSerialMessage* inHand = inHand_;
+        inHand_ = nullptr;
+        WorkerFailed(inHand);
+    }
+}
+
 int CSystem::WorkerThread(CSystem* system) {
     if (system == nullptr) return 1;
     system->discoveryMessage_ = MakeDiscoveryMessage();
-    system->statusSlot_ = 0;
-    try {
-        while (system->run_) system->RunWorkerTurn();
-        system->ReleaseQueued();
-    } catch (...) {
-        CSerialMessage* inHand = system->inHand_;
-        system->inHand_ = nullptr;
-        system->WorkerFailed(inHand);
-    }
+    system->RunWorker(&CSystem::RunWorkerTurn);
     system->discoveryMessage_.reset();
     return 0;
+}
+
+int CSystem::OfflineThread(CSystem* system) {
+    if (system == nullptr) return 1;
+    system->RunWorker(&CSystem::RunOfflineTurn);
+    return 0;
+}
+
+template <typename Poll>
+void CSystem::PollStatus(Poll poll) {
+    for (int i = 0; i < STATUS_POLLS_PER_TURN; ++i) {
+        CDevice* device = GetSlot(statusSlot_);
+        statusSlot_ = (statusSlot_ + 1) % MAX_DEVICES;
+        if (!device->IsPresent()) continue;
+        CSerialMessage& message = device->StatusPollMessage();
+        poll(device, message);
+        if (message.GetResult() == CSerialMessage::RESULT_OK) {
+            device->OnStatusPoll();
+        } else {
+            DeviceLost(&message);
+        }
+    }
+}
+
+void CSystem::RunOfflineTurn() {
+    if (statusPolling_) {
+        PollStatus([](CDevice* device, CSerialMessage& m) { device->SimulateMessage(&m); });
+    }
+    CSerialMessage* message = queue_.Pop();
+    if (message) {
+        inHand_ = message;
+        if (CDevice* device = message->GetDevice()) {
+            device->SimulateMessage(message);
+        } else {
+            // A broadcast: every present device takes it, in slot order.
+            for (int i = 0; i < MAX_DEVICES; ++i) {
+                CDevice* present = GetSlot(i);
+                if (present->IsPresent()) present->SimulateMessage(message);
+            }
+        }
+        if (message->GetResult() != CSerialMessage::RESULT_OK) DeviceLost(message);
+        inHand_ = nullptr;
+        message->Completion().Set();
+    }
+    workQueued_.WaitFor(message == nullptr && idle_ ? OFFLINE_IDLE_WAIT : OFFLINE_TURN_WAIT);
 }
 
 void CSystem::RunWorkerTurn() {
@@ -100,18 +151,7 @@ void CSystem::RunWorkerTurn() {
     }
 
     if (statusPolling_) {
-        for (int i = 0; i < STATUS_POLLS_PER_TURN; ++i) {
-            CDevice* device = GetSlot(statusSlot_);
-            statusSlot_ = (statusSlot_ + 1) % MAX_DEVICES;
-            if (!device->IsPresent()) continue;
-            CSerialMessage& poll = device->StatusPollMessage();
-            Transact(port, &poll, TRANSACT_RETRIES);
-            if (poll.GetResult() == CSerialMessage::RESULT_OK) {
-                device->OnStatusPoll();
-            } else {
-                DeviceLost(&poll);
-            }
-        }
+        PollStatus([&port](CDevice*, CSerialMessage& m) { Transact(port, &m, TRANSACT_RETRIES); });
     }
 
     if (discovery_) {

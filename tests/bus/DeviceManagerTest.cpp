@@ -218,7 +218,10 @@ TEST_F(Worker, LivePollsPostTheirOwnCopyToMatchingTargets) {
 TEST(Notification, TargetMasksSelectWhoHearsABroadcast) {
     MemoryProfile profile;
     FakeUiServices ui;
-    CSystem system(SystemServices{&profile, &ui, nullptr, nullptr});
+    SystemServices services;
+    services.profile = &profile;
+    services.ui = &ui;
+    CSystem system(services);
     RecordingTarget crossover, everything, equaliser;
     CNotifyTarget t2(&crossover, 2), tAll(&everything, CLASS_MASK_ALL), t1(&equaliser, 1);
     system.AddView(&t2);

@@ -119,8 +119,11 @@ TEST(PtyDiscovery, ScanRegistersTheAnsweringDeviceAndWritesItsSlotRecord) {
 
     MemoryProfile profile;
     FakeUiServices ui;
-    SystemServices services{&profile, &ui, [] { return std::make_unique<PosixSerialPort>(); },
-                            &MakeTestDevice};
+    SystemServices services;
+    services.profile = &profile;
+    services.ui = &ui;
+    services.makePort = [] { return std::make_unique<PosixSerialPort>(); };
+    services.makeDevice = &MakeTestDevice;
     CSystem system(services);
     system.SetScanDuration(std::chrono::milliseconds(0));
     RecordingTarget windows;
@@ -169,8 +172,11 @@ TEST(PtyDiscovery, PortHeldByAnotherProgramIsReportedInUse) {
     ASSERT_TRUE(holder.Open(peer.SlavePath()).Ok());
     MemoryProfile profile;
     FakeUiServices ui;
-    CSystem system(SystemServices{&profile, &ui,
-                                  [] { return std::make_unique<PosixSerialPort>(); }, nullptr});
+    SystemServices services;
+    services.profile = &profile;
+    services.ui = &ui;
+    services.makePort = [] { return std::make_unique<PosixSerialPort>(); };
+    CSystem system(services);
     EXPECT_FALSE(system.OpenPort(peer.SlavePath()));
     ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_EQ(ui.Messages()[0].text,
