@@ -78,49 +78,48 @@ CPreset* CDevice::GetPresetEntry(int index) const {
     return presets_[static_cast<std::size_t>(index)].get();
 }
 
+namespace {
+// Moves `words` words in blocks of 128 and a last partial block; `block` transfers one block
+// of `count` words at `address` and returns false on failure.
+template <typename Block>
+int TransferBlocks(std::uint32_t address, int words, ProgressSink* progress, Block block) {
+    if (words < 0) return -1;
+    if (progress) progress->SetRange(0, words / BLOCK_WORDS);
+    for (int k = 0; k < words / BLOCK_WORDS; ++k) {
+        if (!block(address, BLOCK_WORDS, k * BLOCK_WORDS)) return -1;
+        address += BLOCK_BYTES;
+        if (progress) progress->SetPos(k);
+    }
+    const int rest = words % BLOCK_WORDS;
+    if (rest > 0 && !block(address, rest, words - rest)) return -1;
+    return 0;
+}
+}  // namespace
+
 int CDevice::ReadMemory(std::uint32_t address, int words, std::uint16_t* buffer,
                         ProgressSink* progress) {
-    if (words < 0 || system_ == nullptr) return -1;
-    if (progress) progress->SetRange(0, words / BLOCK_WORDS);
+    if (system_ == nullptr) return -1;
     CSerialMessage message(this);
-    const auto readBlock = [&](int count) {
-        message.BuildMemoryReadSelf(address, static_cast<std::uint16_t>(count));
+    return TransferBlocks(address, words, progress, [&](std::uint32_t at, int count, int first) {
+        message.BuildMemoryReadSelf(at, static_cast<std::uint16_t>(count));
         system_->SendAndWait(&message);
         if (message.GetResult() != CSerialMessage::RESULT_OK) return false;
         for (int i = 0; i < count; ++i) {
-            *buffer++ = message.ReplyPayloadWord(static_cast<std::size_t>(i));
+            buffer[first + i] = message.ReplyPayloadWord(static_cast<std::size_t>(i));
         }
-        address += BLOCK_BYTES;
         return true;
-    };
-    for (int k = 0; k < words / BLOCK_WORDS; ++k) {
-        if (!readBlock(BLOCK_WORDS)) return -1;
-        if (progress) progress->SetPos(k);
-    }
-    if (const int rest = words % BLOCK_WORDS; rest > 0 && !readBlock(rest)) return -1;
-    return 0;
+    });
 }
 
 int CDevice::WriteMemory(std::uint32_t address, int words, const std::uint16_t* buffer,
                          ProgressSink* progress) {
-    if (words < 0 || system_ == nullptr) return -1;
-    if (progress) progress->SetRange(0, words / BLOCK_WORDS);
+    if (system_ == nullptr) return -1;
     CSerialMessage message(this);
-    const auto writeBlock = [&](int count) {
-        message.BuildMemoryWriteSelf(address,
-                                     std::span(buffer, static_cast<std::size_t>(count)));
+    return TransferBlocks(address, words, progress, [&](std::uint32_t at, int count, int first) {
+        message.BuildMemoryWriteSelf(at, std::span(buffer + first, static_cast<std::size_t>(count)));
         system_->SendAndWait(&message);
-        if (message.GetResult() != CSerialMessage::RESULT_OK) return false;
-        buffer += count;
-        address += BLOCK_BYTES;
-        return true;
-    };
-    for (int k = 0; k < words / BLOCK_WORDS; ++k) {
-        if (!writeBlock(BLOCK_WORDS)) return -1;
-        if (progress) progress->SetPos(k);
-    }
-    if (const int rest = words % BLOCK_WORDS; rest > 0 && !writeBlock(rest)) return -1;
-    return 0;
+        return message.GetResult() == CSerialMessage::RESULT_OK;
+    });
 }
 
 void CDevice::AddView(MessageTarget* window) {

@@ -42,14 +42,18 @@ void CPreset::WriteName(std::size_t offset) {
     std::memcpy(field, name_.data(), std::min(name_.size(), pd::NAME_BYTES));
 }
 
-void CPreset::AttachEntry(int index, MemBlock* image) {
+long CPreset::Bind(int index, MemBlock* image) {
     image_ = image;
     index_ = index;
     loaded_ = false;
     flags_ = 0;
     name_.clear();
     time_ = 0;
-    const long record = RecordOffset();
+    return RecordOffset();
+}
+
+void CPreset::AttachEntry(int index, MemBlock* image) {
+    const long record = Bind(index, image);
     if (record < 0) return;
     name_ = ReadName(static_cast<std::size_t>(record) + EQ_NAME);
     time_ = pd::ReadLong(*image_, static_cast<std::size_t>(record) + EQ_TIME);
@@ -102,13 +106,7 @@ void CPreset::WriteUsedBit(bool used) {
 }
 
 void CTrellPresetEntry::AttachEntry(int index, MemBlock* image) {
-    image_ = image;
-    index_ = index;
-    loaded_ = false;
-    flags_ = 0;
-    name_.clear();
-    time_ = 0;
-    const long record = RecordOffset();
+    const long record = Bind(index, image);
     if (record < 0) return;
     const auto offset = static_cast<std::size_t>(record);
     flags_ = image_->Word((offset + XO_FLAGS) / 2);

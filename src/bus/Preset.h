@@ -57,6 +57,8 @@ public:
 protected:
     // Byte offset of this entry's record in the image, or -1 when unbound or out of the image.
     long RecordOffset() const;
+    // Binds the entry to record `index` with everything cleared; returns RecordOffset().
+    long Bind(int index, MemBlock* image);
     std::string ReadName(std::size_t offset) const;
     void WriteName(std::size_t offset);
 
