@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+#include "platform/UiServices.h"
+#include "platform/qt/MessagePresenter.h"
+
+// The user-interface services of the program. Construct and destroy it on the GUI thread.
+//
+// MessageBox from another thread waits for the GUI thread to show the box and answer; the
+// core never does that on the bus worker. ShowMessage only queues the box for the GUI thread
+// and returns at once, from any thread. OpenScanProgress is for the GUI thread.
+class QtUiServices : public UiServices {
+public:
+    // The presenter puts the boxes on the screen; by default QMessageBox.
+    explicit QtUiServices(
+        std::unique_ptr<MessagePresenter> presenter = std::make_unique<QMessageBoxPresenter>());
+    ~QtUiServices() override;
+
+    MessageResult MessageBox(const std::string& text, MessageButtons buttons,
+                             MessageIcon icon) override;
+    void ShowMessage(const std::string& text, MessageIcon icon) override;
+    std::unique_ptr<ProgressSink> OpenScanProgress() override;
+
+private:
+    bool OnGuiThread() const;
+
+    std::unique_ptr<MessagePresenter> presenter_;
+    // Lives on the GUI thread; queued calls run there, and are dropped with it.
+    std::unique_ptr<QObject> context_;
+};

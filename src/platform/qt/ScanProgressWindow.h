@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "platform/ProgressSink.h"
+
+class QProgressBar;
+
+// The picture shown while the bus is searched at start-up: a frameless window drawn by us,
+// with a progress bar along its bottom. Every change repaints at once, because the GUI thread
+// is busy with the search and does not return to its event loop meanwhile. GUI thread only.
+class ScanProgressWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int WIDTH = 420;
+    static constexpr int HEIGHT = 260;
+    static constexpr int BAR_HEIGHT = 16;
+
+    ScanProgressWindow();
+
+    QProgressBar* Bar() const { return bar_; }
+    int Position() const { return position_; }
+
+    void SetRange(int lower, int upper);
+    // Clamped into the range.
+    void SetPos(int position);
+    void SetStep(int step) { step_ = step; }
+    // Advances by the step; past the upper end the bar starts again from the lower end.
+    void StepIt();
+    void SetText(const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void Show(int position);
+
+    QProgressBar* bar_;
+    int lower_ = 0;
+    int upper_ = 100;
+    int position_ = 0;
+    int step_ = 10;
+};
+
+// The core's handle on the scan window. Calls on the GUI thread act at once; calls from
+// another thread are queued to it. Destroying the sink closes the window.
+class ScanProgressSink : public ProgressSink {
+public:
+    ScanProgressSink();  // GUI thread: shows the window and paints it
+    ~ScanProgressSink() override;
+    ScanProgressSink(const ScanProgressSink&) = delete;
+    ScanProgressSink& operator=(const ScanProgressSink&) = delete;
+
+    void SetRange(int lower, int upper) override;
+    void SetPos(int position) override;
+    void SetStep(int step) override;
+    void StepIt() override;
+    void SetText(const std::string& text) override;
+
+    ScanProgressWindow* Window() const { return window_; }
+
+private:
+    void Apply(std::function<void(ScanProgressWindow&)> change);
+
+    QPointer<ScanProgressWindow> window_;
+};
