@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/ProgressSink.h"
+#include "platform/ProgressTask.h"
 
 enum class MessageIcon { None, Exclamation, Question, Information, Stop };
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
@@ -26,4 +28,10 @@ public:
     // The modeless start-up scan picture with its progress bar along the bottom. It is shown
     // at once and stays until the returned sink is destroyed.
     virtual std::unique_ptr<ProgressSink> OpenScanProgress() = 0;
+
+    // Runs `worker` on its own thread under a modal progress dialog with a status line, a bar
+    // and, when allowed, a confirmed abort. Ok when the worker finished, Cancel after an
+    // abort. Called on the GUI thread.
+    virtual MessageResult RunWithThread(const std::string& caption, bool abortAllowed,
+                                        std::function<void(ProgressTask&)> worker) = 0;
 };

@@ -1,5 +1,7 @@
 #include "support/FakeUiServices.h"
 
+#include <thread>
+
 class FakeUiServices::Sink : public ProgressSink {
 public:
     Sink(std::mutex& mutex, std::shared_ptr<Progress> progress)
@@ -68,4 +70,24 @@ void FakeUiServices::ShowMessage(const std::string& text, MessageIcon icon) {
 
 std::unique_ptr<ProgressSink> FakeUiServices::OpenScanProgress() {
     return std::make_unique<Sink>(mutex_, progress_);
+}
+
+std::vector<std::string> FakeUiServices::ProgressCaptions() const {
+    std::lock_guard lock(mutex_);
+    return captions_;
+}
+
+MessageResult FakeUiServices::RunWithThread(const std::string& caption, bool abortAllowed,
+                                            std::function<void(ProgressTask&)> worker) {
+    bool abort = false;
+    {
+        std::lock_guard lock(mutex_);
+        captions_.push_back(caption);
+        abort = abortProgress_ && abortAllowed;
+    }
+    ProgressTask task;
+    if (abort) task.RequestAbort();
+    std::thread runner([&] { RunProgressWorker(task, worker); });
+    runner.join();
+    return abort ? MessageResult::Cancel : MessageResult::Ok;
 }

@@ -23,6 +23,9 @@ public:
     };
 
     void SetAnswer(MessageResult answer) { answer_ = answer; }
+    // The next progress dialogs are aborted by the user as soon as their worker starts.
+    void SetAbortProgress(bool abort) { abortProgress_ = abort; }
+    std::vector<std::string> ProgressCaptions() const;
     std::vector<Shown> Messages() const;
     // Waits until `count` messages have been shown; false on time-out.
     bool WaitForMessages(std::size_t count,
@@ -33,6 +36,9 @@ public:
                              MessageIcon icon) override;
     void ShowMessage(const std::string& text, MessageIcon icon) override;
     std::unique_ptr<ProgressSink> OpenScanProgress() override;
+    // Runs the worker on a thread of its own and waits for it, as the modal dialog does.
+    MessageResult RunWithThread(const std::string& caption, bool abortAllowed,
+                                std::function<void(ProgressTask&)> worker) override;
 
 private:
     class Sink;
@@ -40,5 +46,7 @@ private:
     mutable std::condition_variable shownChanged_;
     MessageResult answer_ = MessageResult::Ok;
     std::vector<Shown> shown_;
+    std::vector<std::string> captions_;
+    bool abortProgress_ = false;
     std::shared_ptr<Progress> progress_ = std::make_shared<Progress>();
 };

@@ -1,5 +1,7 @@
 #include "platform/qt/QtUiServices.h"
 
+#include "platform/qt/ThreadProgressDlg.h"
+
 #include <QMetaObject>
 #include <QString>
 #include <QThread>
@@ -39,4 +41,12 @@ void QtUiServices::ShowMessage(const std::string& text, MessageIcon icon) {
 
 std::unique_ptr<ProgressSink> QtUiServices::OpenScanProgress() {
     return std::make_unique<ScanProgressSink>();
+}
+
+MessageResult QtUiServices::RunWithThread(const std::string& caption, bool abortAllowed,
+                                          std::function<void(ProgressTask&)> worker) {
+    CThreadProgressDlg dialog(std::make_shared<ProgressTask>(), caption, abortAllowed,
+                              *presenter_);
+    return dialog.RunWithThread(std::move(worker)) == QDialog::Accepted ? MessageResult::Ok
+                                                                        : MessageResult::Cancel;
 }

@@ -22,6 +22,8 @@ public:
                              MessageIcon icon) override;
     void ShowMessage(const std::string& text, MessageIcon icon) override;
     std::unique_ptr<ProgressSink> OpenScanProgress() override;
+    MessageResult RunWithThread(const std::string& caption, bool abortAllowed,
+                                std::function<void(ProgressTask&)> worker) override;
 
 private:
     bool OnGuiThread() const;
