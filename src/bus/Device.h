@@ -65,7 +65,8 @@ public:
     virtual void WritePresetDirectory() {}
     virtual void WritePresetEntry(int /*preset*/) {}
     virtual bool IsSettingsChanged() const { return false; }
-    virtual bool GetSelectRequest(std::uint16_t /*channel*/) { return false; }
+    // True while a select key is held on the device; `channel` receives the channel it asks for.
+    virtual bool GetSelectRequest(std::uint16_t* /*channel*/) const { return false; }
     // Only the simulated processor answers frames itself.
     virtual void SimulateMessage(CSerialMessage* message);
     virtual CDSPFunction* GetFunction(std::uint16_t /*channel*/, std::uint16_t /*id*/) {

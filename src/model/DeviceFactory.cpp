@@ -1,0 +1,9 @@
+#include "model/DeviceFactory.h"
+
+#include "bus/BusConstants.h"
+#include "model/TrellDevice.h"
+
+CDevice* MakeDevice(CSystem* system, std::uint16_t serial, std::uint16_t type) {
+    if (IsCrossoverType(type)) return new CTrellDevice(system, serial, type);
+    return nullptr;
+}
