@@ -24,6 +24,7 @@ class CDevice;
 class CDeviceState;
 class CDSPFunction;
 class CSystem;
+class ResourceStore;
 
 // What the device manager needs from outside: settings, the user interface, a way to make a
 // serial port, and the device classes (registered by the model, so the bus never names them).
@@ -38,6 +39,9 @@ struct SystemServices {
 
     Profile* profile = nullptr;
     UiServices* ui = nullptr;
+    // The program's built-in images (DSP programs, controller firmware); may be null in tests
+    // that download nothing.
+    const ResourceStore* resources = nullptr;
     PortFactory makePort;
     DeviceFactory makeDevice;
     OfflineDeviceFactory makeOfflineDevice;
@@ -128,6 +132,8 @@ public:
     bool IsIdle() const { return idle_; }
     Profile& GetProfile() const { return *services_.profile; }
     UiServices& GetUi() const { return *services_.ui; }
+    // Throws CorvanixError when the program was started without its images.
+    const ResourceStore& GetResources() const;
     // How long the start-up scan runs (5 s in the product).
     void SetScanDuration(std::chrono::milliseconds duration) { scanDuration_ = duration; }
 

@@ -57,3 +57,8 @@ int CSystem::GetDeviceCount() const {
     std::lock_guard lock(devicesMutex_);
     return deviceCount_;
 }
+
+const ResourceStore& CSystem::GetResources() const {
+    if (services_.resources == nullptr) throw CorvanixError("no resources");
+    return *services_.resources;
+}
