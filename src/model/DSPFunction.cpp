@@ -47,6 +47,14 @@ void CDSPFunction::ApplyFrom(const CDSPFunction& source) {
     SetBypass(bypassed);
 }
 
+bool CDSPFunction::TryCopyValues(const CDSPFunction& source) {
+    if (&source == this) return true;
+    std::unique_lock lock(lock_, std::try_to_lock);
+    if (!lock.owns_lock()) return false;
+    CopyValues(source);
+    return true;
+}
+
 void CDSPFunction::NotifyChanged() {
     if (system_ == nullptr || device_ == nullptr) return;
     system_->Broadcast(device_->GetDeviceClass(), changeMessage_, 0,

@@ -49,6 +49,11 @@ public:
     // Gives this live object the values of a copy and sends them, then writes the bypass
     // switch whatever its state, so the device agrees with the copy in full.
     void ApplyFrom(const CDSPFunction& source);
+    // CopyValues under this object's lock, unless another thread holds it: a link group's
+    // leader updates its followers this way, so two threads editing two members of one group
+    // cannot deadlock (the busy member's own write then reaches the group). Returns whether it
+    // copied.
+    bool TryCopyValues(const CDSPFunction& source);
     // Broadcasts the change message to the windows that follow the device's class.
     void NotifyChanged();
 

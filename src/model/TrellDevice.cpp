@@ -7,6 +7,8 @@
 #include "bus/System.h"
 #include "bus/WindowMessages.h"
 #include "model/PollingPause.h"
+#include "model/TrellInputDSP.h"
+#include "model/TrellOutputDSP.h"
 #include "platform/CorvanixError.h"
 #include "platform/UiServices.h"
 
@@ -40,7 +42,8 @@ CTrellDevice::CTrellDevice(CSystem* system, std::uint16_t serial, std::uint16_t 
         presets_[i] = std::make_unique<CTrellPresetEntry>();
         presets_[i]->AttachEntry(static_cast<int>(i), &directory_);
     }
-    // Integration point: create the input container, then the output container, here.
+    inputs_ = std::make_unique<CTrellInputDSP>(system, this);
+    outputs_ = std::make_unique<CTrellOutputDSP>(system, this);
     state_ = std::make_unique<CTrellDeviceState>(system, this);
     owners_.Clear();
     links_.Reset();
@@ -145,10 +148,8 @@ CTrellDevice::FunctionRoute CTrellDevice::RouteFunction(int channel, int id) {
 
 CDSPFunction* CTrellDevice::GetFunction(std::uint16_t channel, std::uint16_t id) {
     const FunctionRoute route = RouteFunction(channel, id);
-    // Integration point: return the container's GetFunction (id, route.channel), the input
-    // container for route.container 0, the output container for 1.
-    static_cast<void>(route);
-    return nullptr;
+    if (route.container == INPUT_CONTAINER) return inputs_->GetFunction(id, route.channel);
+    return outputs_->GetFunction(id, route.channel);
 }
 
 void CTrellDevice::CheckFirmware() {
@@ -180,9 +181,6 @@ void CTrellDevice::CheckFirmware() {
 // Integration point: the front-controller upload comes with the firmware transfers.
 void CTrellDevice::UploadFrontFirmware() {}
 
-// Integration point: the memory dump comes with the device files.
-void CTrellDevice::MemoryDump() {}
-
 void CTrellDevice::ReloadConfiguration() {
     configurationLoaded_ = 0;
     LoadConfiguration(true);
@@ -193,7 +191,8 @@ void CTrellDevice::LoadConfiguration(bool withState) {
     PollingPause pause(system_);
     if (configurationLoaded_ == 0) {
         if (withState) state_->ReadStateBlock();
-        // Integration point: the input container's GetConfiguration, then the output's.
+        inputs_->GetConfiguration();
+        outputs_->GetConfiguration();
         configurationLoaded_ = 1;
     }
     ReadPresetDirectory();

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -11,6 +12,9 @@
 #include "model/TrellLinkTable.h"
 #include "model/TrellOwnerLocks.h"
 #include "model/TrellStatusMasks.h"
+
+class CTrellInputDSP;
+class CTrellOutputDSP;
 
 // A Corvane-R crossover processor: R40 (type 2: 4 inputs, 8 outputs), R10 (type 4: 2 and 4)
 // and R20 (type 5: 2 and 6), device class 2. It owns the state block and 50 preset entries,
@@ -65,6 +69,13 @@ class CTrellDevice : public CDevice {
     bool GetSelectRequest(std::uint16_t* channel) const override;
     // Throws "Invalid channel number" for a channel outside 0-11.
     CDSPFunction* GetFunction(std::uint16_t channel, std::uint16_t id) override;
+    // Device files (GUI thread): each asks for its file and tells the user how it ended.
+    // Backup, restore and dump run under the progress dialog; a file chosen for saving is
+    // replaced only once it is complete.
+    void StorePresetToDisk(int preset) override;
+    void StoreAllToDisk() override;
+    bool RecallPresetFromDisk(int preset) override;
+    bool LoadAllFromDisk() override;
     virtual void MemoryDump();
 
     // Which channel container serves a function of a global channel, and with which channel
@@ -79,6 +90,8 @@ class CTrellDevice : public CDevice {
     int GetInputCount() const;
     int GetOutputCount() const;
     CTrellDeviceState* GetTrellState() const;
+    CTrellInputDSP* GetInputDSP() const { return inputs_.get(); }
+    CTrellOutputDSP* GetOutputDSP() const { return outputs_.get(); }
     TrellStatusMasks GetStatusMasks() const;
     bool IsDirectoryLoaded() const { return spare_ != 0; }
     // The preset directory's date for factory entries: 2005-06-28 15:30:00 local time.
@@ -150,8 +163,9 @@ class CTrellDevice : public CDevice {
     void AnnounceActiveDevice();
     void AnnounceState();
 
-    // Integration point: the input container (CTrellInputDSP, container 0) and the output
-    // container (CTrellOutputDSP, container 1) belong here, created before the state.
+    // The input container (0) and the output container (1), created before the state.
+    std::unique_ptr<CTrellInputDSP> inputs_;
+    std::unique_ptr<CTrellOutputDSP> outputs_;
     CTrellOwnerLocks owners_;
     CTrellLinkTable links_;
     mutable std::mutex masksMutex_;

@@ -153,7 +153,7 @@ std::uint16_t CTrellDeviceState::GroupMask(int channel, int id) const {
                                       CTrellLinkTable::OwnBit(channel));
 }
 
-void CTrellDeviceState::ShiftGain(int channel, int gain) {
+int CTrellDeviceState::ShiftGain(int channel, int gain) {
     CheckChannel(channel);
     const auto members =
         CTrellLinkTable::Members(channel, static_cast<std::uint8_t>(GroupMask(channel, ID_GAIN)));
@@ -166,10 +166,10 @@ void CTrellDeviceState::ShiftGain(int channel, int gain) {
         }
         gains_[static_cast<std::size_t>(channel)] = ClampGain(gain);
     }
-    SendGainBlock();
+    return SendGainBlock();
 }
 
-void CTrellDeviceState::SetPolarity(int channel, bool inverted) {
+int CTrellDeviceState::SetPolarity(int channel, bool inverted) {
     CheckChannel(channel);
     const auto members = CTrellLinkTable::Members(
         channel, static_cast<std::uint8_t>(GroupMask(channel, ID_POLARITY)));
@@ -181,7 +181,7 @@ void CTrellDeviceState::SetPolarity(int channel, bool inverted) {
                                  : static_cast<std::uint16_t>(polarity_ & ~bit);
         }
     }
-    SendGainBlock();
+    return SendGainBlock();
 }
 
 void CTrellDeviceState::SetMute(int channel, bool muted) {

@@ -39,10 +39,12 @@ class CTrellDeviceState : public CDeviceState {
     // Gain block (opcode 32): gains, routing, gain-block word and polarity mask together.
     int SendGainBlock();
     void SetRouting(std::uint32_t routing);
-    // Moves the channel's gain link group by the channel's difference, each clamped.
-    void ShiftGain(int channel, int gain);
-    // Sets or clears the polarity bit of the channel's polarity link group.
-    void SetPolarity(int channel, bool inverted);
+    // Moves the channel's gain link group by the channel's difference, each clamped. Returns
+    // the gain block's result.
+    int ShiftGain(int channel, int gain);
+    // Sets or clears the polarity bit of the channel's polarity link group. Returns the gain
+    // block's result.
+    int SetPolarity(int channel, bool inverted);
 
     void SetMute(int channel, bool muted);
     void SetMuteMask(std::uint16_t mask);

@@ -34,4 +34,19 @@ public:
     // abort. Called on the GUI thread.
     virtual MessageResult RunWithThread(const std::string& caption, bool abortAllowed,
                                         std::function<void(ProgressTask&)> worker) = 0;
+
+    // A small window with a text line and a bar, for a short transfer that runs on the GUI
+    // thread. It is shown and painted at once and stays until the returned sink is destroyed.
+    virtual std::unique_ptr<ProgressSink> OpenProgressWindow(const std::string& text) = 0;
+
+    // File dialogs; GUI thread. `filter` lists description and pattern pairs, each followed by
+    // '|', the list ending in "||" ("Presets (*.r40sp)|*.r40sp|All Files (*.*)|*.*||");
+    // `extension` (without the dot) is added to a typed name that has none; an empty `title`
+    // gives the platform's own. The path chosen, or an empty string when cancelled. Saving
+    // proposes `name` and asks before an existing file is overwritten.
+    virtual std::string ChooseFileToOpen(const std::string& title, const std::string& filter,
+                                         const std::string& extension) = 0;
+    virtual std::string ChooseFileToSave(const std::string& title, const std::string& filter,
+                                         const std::string& extension,
+                                         const std::string& name) = 0;
 };

@@ -79,15 +79,71 @@ std::vector<std::string> FakeUiServices::ProgressCaptions() const {
 
 MessageResult FakeUiServices::RunWithThread(const std::string& caption, bool abortAllowed,
                                             std::function<void(ProgressTask&)> worker) {
-    bool abort = false;
+    auto task = std::make_shared<ProgressTask>();
     {
         std::lock_guard lock(mutex_);
         captions_.push_back(caption);
-        abort = abortProgress_ && abortAllowed;
+        if (abortProgress_ && abortAllowed) task->RequestAbort();
+        running_ = task;
     }
-    ProgressTask task;
-    if (abort) task.RequestAbort();
-    std::thread runner([&] { RunProgressWorker(task, worker); });
+    std::thread runner([&] { RunProgressWorker(*task, worker); });
     runner.join();
-    return abort ? MessageResult::Cancel : MessageResult::Ok;
+    {
+        std::lock_guard lock(mutex_);
+        running_.reset();
+    }
+    return task->IsAbortRequested() ? MessageResult::Cancel : MessageResult::Ok;
+}
+
+void FakeUiServices::AbortRunningProgress() {
+    std::shared_ptr<ProgressTask> task;
+    {
+        std::lock_guard lock(mutex_);
+        task = running_;
+    }
+    // Outside our lock: the task's bar may call back into this object under the task's lock.
+    if (task) task->RequestAbort();
+}
+
+std::unique_ptr<ProgressSink> FakeUiServices::OpenProgressWindow(const std::string& text) {
+    {
+        std::lock_guard lock(mutex_);
+        windows_.push_back(text);
+    }
+    return std::make_unique<Sink>(mutex_, windowProgress_);
+}
+
+std::vector<std::string> FakeUiServices::ProgressWindows() const {
+    std::lock_guard lock(mutex_);
+    return windows_;
+}
+
+void FakeUiServices::QueueFileAnswer(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    fileAnswers_.push_back(path);
+}
+
+std::vector<FakeUiServices::FileRequest> FakeUiServices::FileRequests() const {
+    std::lock_guard lock(mutex_);
+    return fileRequests_;
+}
+
+std::string FakeUiServices::NextFileAnswer(FileRequest request) {
+    std::lock_guard lock(mutex_);
+    fileRequests_.push_back(std::move(request));
+    if (fileAnswers_.empty()) return {};
+    std::string answer = std::move(fileAnswers_.front());
+    fileAnswers_.pop_front();
+    return answer;
+}
+
+std::string FakeUiServices::ChooseFileToOpen(const std::string& title, const std::string& filter,
+                                             const std::string& extension) {
+    return NextFileAnswer({false, title, filter, extension, {}});
+}
+
+std::string FakeUiServices::ChooseFileToSave(const std::string& title, const std::string& filter,
+                                             const std::string& extension,
+                                             const std::string& name) {
+    return NextFileAnswer({true, title, filter, extension, name});
 }

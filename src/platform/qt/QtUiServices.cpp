@@ -2,11 +2,15 @@
 
 #include "platform/qt/ThreadProgressDlg.h"
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QMetaObject>
 #include <QString>
 #include <QThread>
 #include <utility>
 
+#include "platform/qt/FileDialogFilter.h"
+#include "platform/qt/ProgressWindow.h"
 #include "platform/qt/ScanProgressWindow.h"
 
 QtUiServices::QtUiServices(std::unique_ptr<MessagePresenter> presenter)
@@ -49,4 +53,41 @@ MessageResult QtUiServices::RunWithThread(const std::string& caption, bool abort
                               *presenter_);
     return dialog.RunWithThread(std::move(worker)) == QDialog::Accepted ? MessageResult::Ok
                                                                         : MessageResult::Cancel;
+}
+
+std::unique_ptr<ProgressSink> QtUiServices::OpenProgressWindow(const std::string& text) {
+    return std::make_unique<ProgressWindowSink>(text);
+}
+
+std::string QtUiServices::ChooseFileToOpen(const std::string& title, const std::string& filter,
+                                           const std::string& extension) {
+    return ChooseFile(false, title, filter, extension, {});
+}
+
+std::string QtUiServices::ChooseFileToSave(const std::string& title, const std::string& filter,
+                                           const std::string& extension,
+                                           const std::string& name) {
+    return ChooseFile(true, title, filter, extension, name);
+}
+
+std::string QtUiServices::ChooseFile(bool save, const std::string& title,
+                                     const std::string& filter, const std::string& extension,
+                                     const std::string& name) {
+    const auto ask = [&]() -> std::string {
+        QFileDialog dialog(QApplication::activeWindow());
+        if (!title.empty()) dialog.setWindowTitle(QString::fromStdString(title));
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setNameFilters(ToNameFilters(filter));
+        dialog.setDefaultSuffix(QString::fromStdString(extension));
+        if (!name.empty()) dialog.selectFile(QString::fromStdString(name));
+        if (dialog.exec() != QDialog::Accepted) return {};
+        const QStringList chosen = dialog.selectedFiles();
+        return chosen.isEmpty() ? std::string{} : chosen.front().toStdString();
+    };
+    if (OnGuiThread()) return ask();
+    std::string path;
+    QMetaObject::invokeMethod(
+        context_.get(), [&] { path = ask(); }, Qt::BlockingQueuedConnection);
+    return path;
 }

@@ -24,9 +24,17 @@ public:
     std::unique_ptr<ProgressSink> OpenScanProgress() override;
     MessageResult RunWithThread(const std::string& caption, bool abortAllowed,
                                 std::function<void(ProgressTask&)> worker) override;
+    std::unique_ptr<ProgressSink> OpenProgressWindow(const std::string& text) override;
+    // QFileDialog; a call from another thread waits for the GUI thread to answer.
+    std::string ChooseFileToOpen(const std::string& title, const std::string& filter,
+                                 const std::string& extension) override;
+    std::string ChooseFileToSave(const std::string& title, const std::string& filter,
+                                 const std::string& extension, const std::string& name) override;
 
 private:
     bool OnGuiThread() const;
+    std::string ChooseFile(bool save, const std::string& title, const std::string& filter,
+                           const std::string& extension, const std::string& name);
 
     std::unique_ptr<MessagePresenter> presenter_;
     // Lives on the GUI thread; queued calls run there, and are dropped with it.
