@@ -66,8 +66,8 @@ bool CSystem::OpenPort(const std::string& name) {
 
 bool CSystem::StartOffline() {
     if (run_ || worker_.joinable() || port_) ClosePort();
-    if (!services_.makeOfflineDevice) return false;
     portName_ = OFFLINE_PORT_NAME;
+    if (!services_.makeOfflineDevice) return false;
     StartWorker(&CSystem::OfflineThread);
     // The simulator fills its memory through queued writes, which the worker already serves.
     CDevice* device = services_.makeOfflineDevice(this);

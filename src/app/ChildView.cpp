@@ -1,0 +1,159 @@
+#include "app/ChildView.h"
+
+#include <QMenu>
+#include <algorithm>
+
+#include "app/CommandIds.h"
+#include "app/Floater.h"
+#include "app/InfoFloater.h"
+#include "app/OverViewForm.h"
+#include "app/RectEdges.h"
+#include "bus/Device.h"
+#include "bus/WindowMessages.h"
+#include "platform/qt/CommandRouter.h"
+
+CChildView::CChildView(const ShellServices& services, QWidget* parent)
+    : MessageWindow<QFrame>(parent),
+      system_(services.system),
+      target_(this, CLASS_MASK_BOTH),
+      listPorts_(services.listSerialPorts),
+      defaultPortName_(services.defaultPortName) {
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    system_.SetScanDuration(services.scanDuration);
+    RegisterCommands();
+}
+
+CChildView::~CChildView() {
+    // The pages and floaters hold the device manager and the devices: they go first.
+    const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    qDeleteAll(children);
+    system_.RemoveView(&target_);
+}
+
+void CChildView::CreateViews(CommandRouter& router, QMenu& serialPortMenu) {
+    EnumerateSerialPorts();
+    FillSerialPortMenu(router, serialPortMenu);
+    ReadPortSetting();
+    if (portName_ == CSystem::OFFLINE_PORT_NAME) {
+        system_.StartOffline();
+    } else {
+        system_.OpenPort(portName_);
+    }
+    system_.AddView(&target_);
+
+    shownFamily_ = DEVICE_CLASS_EQ;
+    overview_ = new COverViewForm(this);
+    overview_->SetSystem(&system_);
+    overview_->setGeometry(ToWidget(OVERVIEW_RECT));
+    overview_->show();
+    CreateGraph();
+
+    presets_ = new CFloater("Device Preset", {}, &system_, this);  // page: CPresetForm
+    presets_->Create("Device Presets", {}, RectFromEdges(50, 50, 500, 425));
+
+    noDevice_ = new CFloater(
+        "No Devices Found", [](CFloater& floater) { return new CInfoFloater(&floater); }, &system_,
+        this);
+    noDevice_->Create("No Devices Found", {.closeBox = false}, RectFromEdges(250, 250, 655, 615));
+    if (system_.GetDeviceCount() == 0) noDevice_->showNormal();
+}
+
+void CChildView::EnumerateSerialPorts() {
+    portList_ = listPorts_ ? listPorts_() : std::vector<std::string>{};
+}
+
+void CChildView::FillSerialPortMenu(CommandRouter& router, QMenu& menu) {
+    menu.clear();
+    const std::size_t count =
+        std::min(portList_.size(), static_cast<std::size_t>(MAX_SERIAL_PORTS));
+    for (std::size_t i = 0; i < count; ++i) {
+        menu.addAction(router.Action(ID_SERIAL_PORT_FIRST + static_cast<int>(i),
+                                     QString::fromStdString(portList_[i])));
+    }
+    menu.addAction(router.Action(ID_SERIAL_PORT_OFFLINE, CSystem::OFFLINE_PORT_NAME));
+}
+
+void CChildView::ReadPortSetting() {
+    Profile& profile = system_.GetProfile();
+    portName_ = profile.GetProfileString("COM", "port", NO_PORT_STORED);
+    if (portName_ == NO_PORT_STORED) {
+        portName_ = defaultPortName_;
+        profile.WriteProfileString("COM", "port", portName_);
+    }
+}
+
+void CChildView::OnSerialPort(int id) {
+    std::string name;
+    if (id == ID_SERIAL_PORT_OFFLINE) {
+        name = CSystem::OFFLINE_PORT_NAME;
+    } else {
+        const int index = id - ID_SERIAL_PORT_FIRST;
+        if (index < 0 || static_cast<std::size_t>(index) >= portList_.size()) return;
+        name = portList_[static_cast<std::size_t>(index)];
+    }
+    // A port that failed stays closed, so choosing it again retries it.
+    if (name == portName_ && system_.IsPortOpen()) return;
+    SelectPort(name);
+}
+
+void CChildView::SelectPort(const std::string& name) {
+    system_.ClosePort();
+    portName_ = name;
+    system_.GetProfile().WriteProfileString("COM", "port", name);
+    if (name == CSystem::OFFLINE_PORT_NAME) {
+        // Without a simulator offline mode stays empty, like a port with nothing on it.
+        system_.StartOffline();
+    } else {
+        system_.OpenPort(name);
+    }
+    if (noDevice_) {
+        noDevice_->update();
+        if (QWidget* page = noDevice_->Page()) page->update();
+    }
+}
+
+void CChildView::CreateGraph() {
+    graphRect_ = RectFromEdges(0, 269, 824, analyserShown_ ? 596 : 720);
+    // Integration point: the equaliser graph (CEQGraphCtrl) is deleted and made anew here at
+    // ToWidget(graphRect_), then initialised with the system and the equaliser page.
+}
+
+std::vector<CommandTarget*> CChildView::Route() {
+    std::vector<CommandTarget*> route;
+    if (overview_) route = overview_->Route();
+    // Integration point: the block-diagram page of the shown family (CSynopticForm for 1,
+    // CTrell_SynopticForm for 2) comes next.
+    route.push_back(&commands_);
+    return route;
+}
+
+LResult CChildView::OnMessage(const PostedMessage& message) {
+    switch (message.message) {
+        case UWM_ACTIVE_DEVICE_CHANGED:
+            return OnActiveDeviceChanged(message.wParam);
+        case UWM_COMM_THREAD_FAILED:
+            return OnCommThreadFailed();
+        default:
+            return 0;
+    }
+}
+
+LResult CChildView::OnActiveDeviceChanged(WParam index) {
+    if (index >= static_cast<WParam>(MAX_DEVICES)) return 0;
+    const std::uint16_t deviceClass = system_.GetSlot(static_cast<int>(index))->GetDeviceClass();
+    // Deselecting keeps the last layout; the analyser flag survives every switch.
+    if (deviceClass != shownFamily_) {
+        shownFamily_ = deviceClass;
+        // Integration point: for the equaliser family the crossover page and graph hide, the
+        // equaliser page shows with its graph (the guest view instead in guest mode) and the
+        // analyser gets UWM_RTA_SHOW with analyserShown_; for the crossover family the
+        // reverse, and the analyser gets UWM_RTA_SHOW with 0.
+    }
+    update();
+    return 0;
+}
+
+LResult CChildView::OnCommThreadFailed() {
+    system_.ClosePort();
+    return 0;
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QFrame>
+#include <QRect>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/RectEdges.h"
+#include "app/ShellServices.h"
+#include "bus/NotifyTarget.h"
+#include "bus/System.h"
+#include "platform/qt/CommandTarget.h"
+#include "platform/qt/MessageWindow.h"
+
+class CFloater;
+class COverViewForm;
+class CommandRouter;
+class QMenu;
+
+// The client window of the main frame. It holds the device manager, fills the serial-port
+// menu, opens the stored port or starts offline mode, creates the pages of the main window and
+// the preset and no-device floaters, and switches between the equaliser and the crossover
+// layout as the active device changes. GUI thread only.
+//
+// Child rectangles are given in client coordinates: inside the sunken edge.
+class CChildView : public MessageWindow<QFrame> {
+  public:
+    static constexpr int EDGE = 2;  // the sunken client edge
+    static constexpr const char* NO_PORT_STORED = "999";
+    static constexpr QRect CLIENT_RECT = RectFromEdges(0, 0, 1014, 720);
+    static constexpr QRect SYNOPTIC_RECT = RectFromEdges(0, 0, 824, 269);
+    static constexpr QRect OVERVIEW_RECT = RectFromEdges(824, 0, 1014, 720);
+    static constexpr QRect ANALYSER_RECT = RectFromEdges(0, 596, 824, 720);
+    static constexpr QRect TRELL_SYNOPTIC_RECT = RectFromEdges(0, 0, 824, 393);
+    static constexpr QRect TRELL_GRAPH_RECT = RectFromEdges(0, 393, 824, 720);
+
+    CChildView(const ShellServices& services, QWidget* parent);
+    ~CChildView() override;
+
+    // Once, right after the window exists; `serialPortMenu` is filled with the ports.
+    void CreateViews(CommandRouter& router, QMenu& serialPortMenu);
+    // (Re)creates the equaliser graph at the graph rectangle.
+    void CreateGraph();
+    // Closes the link and opens the named port, or starts offline mode for "Offline"; the
+    // name is stored as the port setting.
+    void SelectPort(const std::string& name);
+
+    // Where commands go from here: the overview (with the active tile), the block-diagram page
+    // of the family on screen, then this window.
+    std::vector<CommandTarget*> Route();
+
+    // A rectangle in client coordinates as this widget's child geometry.
+    static QRect ToWidget(const QRect& client) { return client.translated(EDGE, EDGE); }
+
+    CommandTarget& Commands() { return commands_; }
+    CSystem& GetSystem() { return system_; }
+    const std::string& GetPortName() const { return portName_; }
+    const std::vector<std::string>& GetPortList() const { return portList_; }
+    std::uint16_t GetShownFamily() const { return shownFamily_; }
+    bool IsAnalyserShown() const { return analyserShown_; }
+    QRect GetGraphRect() const { return graphRect_; }
+    COverViewForm* GetOverView() const { return overview_; }
+    CFloater* GetPresetsFloater() const { return presets_; }
+    CFloater* GetNoDeviceFloater() const { return noDevice_; }
+
+  protected:
+    LResult OnMessage(const PostedMessage& message) override;
+
+  private:
+    void EnumerateSerialPorts();
+    void FillSerialPortMenu(CommandRouter& router, QMenu& menu);
+    void ReadPortSetting();
+    void OnSerialPort(int id);
+    LResult OnActiveDeviceChanged(WParam index);
+    LResult OnCommThreadFailed();
+
+    // Commands and their update rules (ChildViewCommands.cpp).
+    void RegisterCommands();
+    void OnShowRta();
+    bool GetGroundlift() const;
+    void SetGroundlift(bool on);
+    void SetLedBrightness(int level);
+    // True also when the active device's locks cannot be read.
+    bool IsActiveTrellLocked(int item) const;
+
+    // Integration points, created in CreateViews as their classes land: the equaliser
+    // block-diagram page (CSynopticForm) at SYNOPTIC_RECT, the equaliser graph (CEQGraphCtrl)
+    // at the graph rectangle, the analyser thread (CRTAThread) at ANALYSER_RECT, the guest
+    // view (CGraphicEQView), the crossover block-diagram page (CTrell_SynopticForm) and the
+    // crossover graph (CTrellGraphCtrl).
+    COverViewForm* overview_ = nullptr;
+    CFloater* presets_ = nullptr;
+    CFloater* noDevice_ = nullptr;
+    CSystem system_;
+    QRect graphRect_;
+    std::string portName_;
+    bool analyserShown_ = true;
+    std::uint16_t shownFamily_ = 0;
+    CNotifyTarget target_;
+    std::vector<std::string> portList_;
+    std::function<std::vector<std::string>()> listPorts_;
+    std::string defaultPortName_;
+    CommandTarget commands_;
+};

@@ -1,0 +1,126 @@
+// The commands of the client window and their update rules.
+#include "app/ChildView.h"
+#include "app/CommandIds.h"
+#include "bus/Device.h"
+#include "bus/DeviceState.h"
+#include "model/TrellDevice.h"
+#include "model/TrellDeviceState.h"
+#include "model/TrellOwnerLocks.h"
+
+namespace {
+constexpr std::uint16_t NO_CLASS = 0xFFFF;  // no device active
+}  // namespace
+
+void CChildView::RegisterCommands() {
+    commands_.OnCommandRange(ID_SERIAL_PORT_FIRST, ID_SERIAL_PORT_OFFLINE,
+                             [this](int id) { OnSerialPort(id); });
+    commands_.OnUpdateRange(ID_SERIAL_PORT_FIRST, ID_SERIAL_PORT_OFFLINE, [this](CommandUi& ui) {
+        const int index = ui.Id() - ID_SERIAL_PORT_FIRST;
+        if (ui.Id() != ID_SERIAL_PORT_OFFLINE &&
+            static_cast<std::size_t>(index) >= portList_.size()) {
+            ui.Enable(false);
+            ui.SetText(QString::number(ui.Id()));
+            return;
+        }
+        const std::string name = ui.Id() == ID_SERIAL_PORT_OFFLINE
+                                     ? std::string(CSystem::OFFLINE_PORT_NAME)
+                                     : portList_[static_cast<std::size_t>(index)];
+        ui.Enable(!system_.IsSolo() && !system_.IsGuest());
+        ui.SetCheck(name == portName_);
+    });
+
+    commands_.OnCommand(ID_SHOW_RTA, [this] { OnShowRta(); });
+    commands_.OnUpdate(ID_SHOW_RTA, [this](CommandUi& ui) {
+        const std::uint16_t deviceClass = system_.GetActiveDeviceClass();
+        ui.Enable(!system_.IsGuest() &&
+                  (deviceClass == NO_CLASS || deviceClass == DEVICE_CLASS_EQ));
+        ui.SetText(analyserShown_ ? "Hide RTA" : "Show RTA");
+    });
+
+    for (const bool on : {true, false}) {
+        const int id = on ? ID_GROUNDLIFT_ON : ID_GROUNDLIFT_OFF;
+        commands_.OnCommand(id, [this, on] { SetGroundlift(on); });
+        commands_.OnUpdate(id, [this, on](CommandUi& ui) {
+            const std::uint16_t deviceClass = system_.GetActiveDeviceClass();
+            if (deviceClass == DEVICE_CLASS_EQ) {
+                ui.Enable(!system_.IsGuest());
+            } else if (deviceClass == DEVICE_CLASS_XO) {
+                ui.Enable(!IsActiveTrellLocked(LOCK_GROUNDLIFT));
+            } else {
+                ui.Enable(false);
+                ui.SetCheck(false);
+                return;
+            }
+            ui.SetCheck(GetGroundlift() == on);
+        });
+    }
+
+    commands_.OnCommandRange(ID_LED_BRIGHTNESS_FIRST, ID_LED_BRIGHTNESS_LAST,
+                             [this](int id) { SetLedBrightness(id - ID_LED_BRIGHTNESS_FIRST); });
+    commands_.OnUpdateRange(ID_LED_BRIGHTNESS_FIRST, ID_LED_BRIGHTNESS_LAST, [this](CommandUi& ui) {
+        if (system_.GetActiveDeviceClass() != DEVICE_CLASS_XO) {
+            ui.Enable(false);
+            ui.SetCheck(false);
+            return;
+        }
+        ui.Enable(!IsActiveTrellLocked(LOCK_LED_BRIGHTNESS));
+        int level = -1;
+        try {
+            if (const auto* state = dynamic_cast<const CTrellDeviceState*>(
+                    system_.GetDevice(-1, DEVICE_CLASS_XO))) {
+                level = state->GetLedBrightness() & 0xFF;
+            }
+        } catch (...) {
+        }
+        ui.SetCheck(ui.Id() - ID_LED_BRIGHTNESS_FIRST == level);
+    });
+
+    // Integration points, enabled once their parts land: "Device Line-up..." (ID_DEVICE_LINEUP,
+    // the line-up dialog), "Guest Mixer..." (ID_GUEST_MIXER, guest mode), "Noise" (ID_NOISE,
+    // the equaliser block-diagram page), the Q-factor items (ID_EQ_Q_FIRST to ID_EQ_Q_LAST, the
+    // graph controls), the device-owner settings and both owner passwords
+    // (ID_DEVICE_OWNER_SETTINGS, ID_DEVICE_OWNER_PASSWORD, ID_PRESET_OWNER_PASSWORD, the owner
+    // dialogs) and "Memory Dump..." (ID_MEMORY_DUMP, the crossover device files).
+}
+
+void CChildView::OnShowRta() {
+    analyserShown_ = !analyserShown_;
+    // Integration point: the analyser window gets UWM_RTA_SHOW with the new flag here.
+    CreateGraph();
+}
+
+bool CChildView::GetGroundlift() const {
+    try {
+        const CDeviceState* state = system_.GetDevice(-1, CLASS_MASK_ALL);
+        return state != nullptr && state->GetGroundLift();
+    } catch (...) {
+        return false;
+    }
+}
+
+void CChildView::SetGroundlift(bool on) {
+    try {
+        if (CDeviceState* state = system_.GetDevice(-1, CLASS_MASK_ALL)) state->SetGroundLift(on);
+    } catch (...) {
+    }
+}
+
+void CChildView::SetLedBrightness(int level) {
+    try {
+        if (auto* state =
+                dynamic_cast<CTrellDeviceState*>(system_.GetDevice(-1, DEVICE_CLASS_XO))) {
+            state->SetLedBrightness(static_cast<std::uint8_t>(level));
+        }
+    } catch (...) {
+    }
+}
+
+bool CChildView::IsActiveTrellLocked(int item) const {
+    try {
+        const auto* device =
+            dynamic_cast<const CTrellDevice*>(system_.GetDeviceObject(-1, DEVICE_CLASS_XO));
+        return device == nullptr || device->IsFunctionLocked(item, -1) != 0;
+    } catch (...) {
+        return true;
+    }
+}

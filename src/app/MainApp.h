@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+
+#include "app/ShellServices.h"
+#include "app/SingleInstance.h"
+#include "platform/qt/CommandTarget.h"
+
+class CMainFrame;
+class Profile;
+class UiServices;
+
+// The application object: one instance at a time, the main frame, the lock screen at start,
+// and the commands that belong to the program as a whole (about box, controller download,
+// exit). It is the last stop of every command. GUI thread only.
+class CMainApp {
+  public:
+    static constexpr const char* TITLE = "Corvanix";
+    static constexpr const char* REGISTRY_KEY = "ZELCOMATICS";
+    static constexpr const char* CONTROLLER_DOWNLOAD_WARNING =
+        "WARNING!\n\nPERFORMING THIS OPERATION WILL CLEAR ALL SETTINGS IN\n"
+        "THE SELECTED DEVICE, INCLUDING PRESETS!\n\n"
+        "ARE YOU SURE YOU WANT TO UPDATE THE FIRMWARE?";
+
+    // The program's own services: settings, message boxes, the serial port, the device classes.
+    CMainApp();
+    // Services given by the caller, who keeps the profile and the user interface alive.
+    explicit CMainApp(ShellServices services);
+    ~CMainApp();
+    CMainApp(const CMainApp&) = delete;
+    CMainApp& operator=(const CMainApp&) = delete;
+
+    // False ends the program before any window exists: another instance runs.
+    bool InitInstance();
+    // The modal lock screen; returns once the user has unlocked.
+    void LockScreen();
+
+    CMainFrame* GetMainFrame() const { return frame_.get(); }
+    CommandTarget& Commands() { return commands_; }
+
+  private:
+    void RegisterCommands();
+    void OnAppAbout();
+    void OnControllerDownload();
+
+    std::unique_ptr<Profile> ownProfile_;
+    std::unique_ptr<UiServices> ownUi_;
+    ShellServices services_;
+    CSingleInstance instance_;
+    // Integration point: the settings clipboard (CSettingsClipboard) is the second member of
+    // the application object; the overview and the pages reach it from here.
+    CommandTarget commands_;
+    std::unique_ptr<CMainFrame> frame_;
+};

@@ -1,0 +1,117 @@
+#include "app/MainFrame.h"
+
+#include <QCloseEvent>
+#include <QLayout>
+#include <QMenuBar>
+#include <utility>
+
+#include "app/ChildView.h"
+#include "app/CommandIds.h"
+#include "app/Floater.h"
+#include "app/FormPage.h"
+#include "app/MainMenu.h"
+#include "app/RectEdges.h"
+#include "app/SoloForm.h"
+#include "bus/System.h"
+
+CMainFrame::CMainFrame(ShellServices services, CommandTarget* application)
+    : services_(std::move(services)),
+      application_(application),
+      router_([this] { return RoutingOrder(); }) {
+    PreCreateWindow();
+    RegisterCommands();
+}
+
+CMainFrame::~CMainFrame() {
+    // The floaters' pages and the client window's pages use the device manager, which goes
+    // with the client window: floaters first, then the client window.
+    for (CFloater* floater : {eqSetup_, trellSetup_, deviceInfo_, solo_, midi_}) delete floater;
+    if (view_) delete takeCentralWidget();
+}
+
+void CMainFrame::PreCreateWindow() {
+    // Caption, system menu and minimise box only: no sizing border, no maximise box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle("Corvanix");
+    move(0, 0);
+}
+
+void CMainFrame::LoadFrame() {
+    if (view_) return;
+    OnCreate();
+    SendInitialUpdate(*view_);
+}
+
+void CMainFrame::OnCreate() {
+    serialPortMenu_ = BuildMainMenu(*menuBar(), router_);
+    AddAccelerators(router_, *this);
+
+    view_ = new CChildView(services_, this);
+    setCentralWidget(view_);
+    view_->CreateViews(router_, *serialPortMenu_);
+    // The client area is the client window's whatever the caption and menu heights are.
+    view_->setFixedSize(CLIENT_SIZE);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    CSystem* system = &view_->GetSystem();
+    const CFloater::Style closable{};
+    eqSetup_ = new CFloater("Device Setup", {}, system, this);
+    eqSetup_->Create("Device Setup", closable, RectFromEdges(50, 50, 570, 450));
+    trellSetup_ = new CFloater("Device Setup", {}, system, this);
+    trellSetup_->Create("Device Setup", closable, RectFromEdges(50, 50, 190, 250));
+    deviceInfo_ = new CFloater("Device Info", {}, system, this);
+    deviceInfo_->Create("Device Info", closable, RectFromEdges(50, 50, 170, 225));
+    solo_ = new CFloater(
+        "Solo Message", [](CFloater& floater) { return new CSoloForm(&floater); }, system, this);
+    solo_->Create("Solo Message", {.closeBox = false, .topmost = true},
+                  RectFromEdges(350, 250, 750, 350));
+    if (system->IsSolo()) solo_->show();
+    midi_ = new CFloater("Midi Setup", {}, system, this);
+    midi_->Create("Midi Setup", closable, RectFromEdges(50, 50, 360, 520));
+}
+
+CSystem& CMainFrame::GetSystem() { return view_->GetSystem(); }
+
+std::vector<CommandTarget*> CMainFrame::RoutingOrder() {
+    std::vector<CommandTarget*> order;
+    if (view_) order = view_->Route();
+    order.push_back(&commands_);
+    if (application_) order.push_back(application_);
+    return order;
+}
+
+void CMainFrame::RegisterCommands() {
+    commands_.OnCommand(ID_SOLO, [this] { OnSolo(); });
+    commands_.OnUpdate(ID_SOLO, [this](CommandUi& ui) {
+        if (view_ == nullptr) return;
+        const CSystem& system = GetSystem();
+        ui.Enable(system.GetActiveDevice(nullptr) != DEVICE_INDEX_NONE && !system.IsGuest() &&
+                  system.GetActiveDeviceClass() == DEVICE_CLASS_EQ);
+        ui.SetText(system.IsSolo() ? "Turn solo off" : "Turn solo on");
+    });
+    // Integration points: "Input/Output Setup" (ID_INPUT_OUTPUT_SETUP), "Midi Setup"
+    // (ID_MIDI_SETUP) and "Device Info" (ID_DEVICE_INFO) show their floaters once the pages
+    // in them land.
+}
+
+void CMainFrame::OnSolo() {
+    if (view_ == nullptr) return;
+    CSystem& system = GetSystem();
+    if (system.IsSolo()) {
+        system.ToggleSolo();
+        solo_->hide();
+        return;
+    }
+    if (system.GetUi().MessageBox(SOLO_QUESTION, MessageButtons::YesNo, MessageIcon::Exclamation) ==
+        MessageResult::Yes) {
+        system.ToggleSolo();
+        solo_->show();
+    }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (view_) GetSystem().Shutdown();
+    QMainWindow::closeEvent(event);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+class CommandRouter;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+// Builds the main menu into `bar`, one action per command from `router`, and has the router
+// update each menu as it opens. Returns the "Serial port" submenu, which the client window fills.
+QMenu* BuildMainMenu(QMenuBar& bar, CommandRouter& router);
+
+// The accelerator table: keys that run their commands while `window` is active.
+void AddAccelerators(CommandRouter& router, QWidget& window);

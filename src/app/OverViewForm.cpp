@@ -1,0 +1,162 @@
+#include "app/OverViewForm.h"
+
+#include <QPainter>
+
+#include "app/CommandIds.h"
+#include "app/DeviceView.h"
+#include "bus/Device.h"
+#include "bus/DeviceState.h"
+#include "bus/System.h"
+#include "bus/WindowMessages.h"
+
+COverViewForm::COverViewForm(QWidget* parent)
+    : CSystemClientForm(parent), target_(this, CLASS_MASK_BOTH) {
+    commands_.OnCommandRange(ID_SELECT_DEVICE_FIRST, ID_SELECT_DEVICE_LAST,
+                             [this](int id) { OnSelectDevice(id); });
+}
+
+COverViewForm::~COverViewForm() {
+    if (GetSystem()) GetSystem()->RemoveView(&target_);
+}
+
+QRect COverViewForm::TileRect(const QSize& column, int index) {
+    const int height = (column.height() - 10) / TILES;
+    const int top = column.height() - TILES * height;
+    return QRect(0, top + index * height, column.width(), height);
+}
+
+void COverViewForm::OnInitialUpdate() {
+    CSystemClientForm::OnInitialUpdate();
+    CSystem* system = GetSystem();
+    if (system == nullptr) return;
+    system->AddView(&target_);
+    for (int i = 0; i < TILES; ++i) {
+        auto* tile = new CDeviceView(i, *this, this);
+        tile->setGeometry(TileRect(size(), i));
+        tile->show();
+        tiles_[static_cast<std::size_t>(i)] = tile;
+        CDevice* device = system->GetSlot(i);
+        try {
+            if (device->IsPresent()) device->CheckFirmware();
+        } catch (...) {
+        }
+        tile->SetDevice(device);
+    }
+    const std::uint16_t active = system->GetActiveDevice(nullptr);
+    if (active < TILES) {
+        tiles_[active]->SetSelected(true);
+        return;
+    }
+    for (int i = 0; i < TILES; ++i) {
+        if (system->GetSlot(i)->IsValid()) {
+            system->SetActiveDevice(static_cast<std::uint16_t>(i), CHANNEL_KEEP, false);
+            break;
+        }
+    }
+}
+
+std::vector<CommandTarget*> COverViewForm::Route() {
+    std::vector<CommandTarget*> route;
+    if (GetSystem()) {
+        const std::uint16_t active = GetSystem()->GetActiveDevice(nullptr);
+        if (active < TILES && tiles_[active]) route.push_back(&tiles_[active]->Commands());
+    }
+    route.push_back(&commands_);
+    return route;
+}
+
+LResult COverViewForm::OnMessage(const PostedMessage& message) {
+    switch (message.message) {
+        case UWM_DEVICE_TILE_CLICKED:
+            return OnDeviceTileClicked(message.wParam, message.lParam);
+        case UWM_DEVICE_ADDED:
+            return OnDeviceAdded(message.wParam);
+        case UWM_DEVICE_REMOVED:
+            return OnDeviceRemoved();
+        case UWM_DEVICES_REORDERED:
+            return OnDevicesReordered();
+        default:
+            return CSystemClientForm::OnMessage(message);
+    }
+}
+
+LResult COverViewForm::OnDeviceTileClicked(WParam index, LParam channel) {
+    if (GetSystem()) {
+        GetSystem()->SetActiveDevice(static_cast<std::uint16_t>(index),
+                                     static_cast<std::uint16_t>(channel), false);
+    }
+    return 0;
+}
+
+LResult COverViewForm::OnDeviceAdded(WParam slot) {
+    CSystem* system = GetSystem();
+    if (system == nullptr || slot >= TILES || tiles_[slot] == nullptr) return 0;
+    try {
+        CDevice* device = system->GetSlot(static_cast<int>(slot));
+        device->CheckFirmware();
+        tiles_[slot]->SetDevice(device);
+        if (system->GetActiveDevice(nullptr) == DEVICE_INDEX_NONE && device->IsValid()) {
+            if (device->GetDeviceClass() == DEVICE_CLASS_EQ) {
+                const CDeviceState* state =
+                    system->GetDevice(static_cast<int>(slot), DEVICE_CLASS_EQ);
+                OnDeviceTileClicked(slot, state ? state->GetSelectedChannel() : 0);
+            } else if (device->GetDeviceClass() == DEVICE_CLASS_XO) {
+                OnDeviceTileClicked(slot, 0);
+            }
+        }
+        EnableWhileDevicesPresent();
+        update();
+    } catch (...) {
+    }
+    return 0;
+}
+
+LResult COverViewForm::OnDeviceRemoved() {
+    EnableWhileDevicesPresent();
+    update();
+    return 0;
+}
+
+LResult COverViewForm::OnDevicesReordered() {
+    CSystem* system = GetSystem();
+    if (system == nullptr || tiles_[0] == nullptr) return 0;
+    const std::uint16_t active = system->GetActiveDevice(nullptr);
+    for (int i = 0; i < TILES; ++i) {
+        tiles_[static_cast<std::size_t>(i)]->SetDevice(system->GetSlot(i));
+        tiles_[static_cast<std::size_t>(i)]->SetSelected(i == active);
+    }
+    update();
+    return 0;
+}
+
+void COverViewForm::OnActiveDeviceChanged(unsigned index) {
+    if (tiles_[0] == nullptr) return;
+    for (CDeviceView* tile : tiles_) tile->SetSelected(false);
+    if (index < TILES) tiles_[index]->SetSelected(true);
+    update();
+    EnableWhileDevicesPresent();
+}
+
+void COverViewForm::OnSelectDevice(int id) {
+    const int slot = id - ID_SELECT_DEVICE_FIRST;
+    CSystem* system = GetSystem();
+    if (system == nullptr || slot < 0 || slot >= TILES) return;
+    if (system->GetSlot(slot)->IsValid()) {
+        system->SetActiveDevice(static_cast<std::uint16_t>(slot), CHANNEL_KEEP, false);
+    }
+}
+
+void COverViewForm::EnableWhileDevicesPresent() {
+    if (GetSystem()) setEnabled(GetSystem()->GetDeviceCount() > 0);
+}
+
+void COverViewForm::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    const QRect r = rect();
+    painter.setPen(QColor(255, 255, 255));
+    painter.drawLine(r.topLeft(), r.topRight());
+    painter.drawLine(r.topLeft(), r.bottomLeft());
+    painter.setPen(palette().color(QPalette::Shadow));
+    painter.drawLine(r.bottomLeft(), r.bottomRight());
+    painter.drawLine(r.topRight(), r.bottomRight());
+}

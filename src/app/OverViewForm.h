@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+#include <array>
+#include <vector>
+
+#include "app/SystemClientForm.h"
+#include "bus/BusConstants.h"
+#include "bus/NotifyTarget.h"
+#include "platform/qt/CommandTarget.h"
+
+class CDeviceView;
+
+// The device overview: the column of 16 tiles at the right edge of the main window, tile i
+// showing device slot i. A click on a tile or F1 to F12 makes that device active; the
+// overview also runs the firmware check of every device it sees.
+class COverViewForm : public CSystemClientForm {
+  public:
+    static constexpr int TILES = MAX_DEVICES;
+
+    explicit COverViewForm(QWidget* parent = nullptr);
+    ~COverViewForm() override;
+
+    // Tile i of a column of this size: 16 equal tiles filling it to the bottom edge, the
+    // spare pixels at the top.
+    static QRect TileRect(const QSize& column, int index);
+
+    void OnInitialUpdate() override;
+    void OnActiveDeviceChanged(unsigned index) override;
+    void OnDeviceDeselected(unsigned /*previous*/) override {}
+    void OnDeviceStateChanged(WParam /*wParam*/, LParam /*lParam*/) override {}
+
+    // Where its commands go: the active device's tile first, then the overview itself.
+    std::vector<CommandTarget*> Route();
+    CommandTarget& Commands() { return commands_; }
+    CDeviceView* Tile(int index) const { return tiles_.at(static_cast<std::size_t>(index)); }
+
+  protected:
+    LResult OnMessage(const PostedMessage& message) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    LResult OnDeviceTileClicked(WParam index, LParam channel);
+    LResult OnDeviceAdded(WParam slot);
+    LResult OnDeviceRemoved();
+    LResult OnDevicesReordered();
+    void OnSelectDevice(int id);
+    void EnableWhileDevicesPresent();
+
+    std::array<CDeviceView*, TILES> tiles_{};
+    CNotifyTarget target_;
+    CommandTarget commands_;
+    // Integration point: the settings copy commands (COPY_COMMAND_OF_FUNCTION, the delay, "All
+    // Parameteric", "All Above") and Paste (ID_PASTE_SETTINGS) join these commands with the
+    // settings clipboard; "DSP download..." (ID_DSP_DOWNLOAD) with the DSP download.
+};

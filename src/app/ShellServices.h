@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bus/System.h"
+#include "platform/qt/SerialPortList.h"
+
+// What the shell takes from its surroundings. The program fills it with the platform's own
+// services; tests give fakes.
+struct ShellServices {
+    SystemServices system;
+    // The serial ports of the machine, in the order the system lists them.
+    std::function<std::vector<std::string>()> listSerialPorts = &AvailableSerialPorts;
+    // The port opened while no port setting is stored; stored back at the first start.
+    std::string defaultPortName = DefaultSerialPortName();
+    // How long the start-up search of the bus runs.
+    std::chrono::milliseconds scanDuration{5000};
+    // Where the single-instance lock lives; empty for the user's runtime folder.
+    QString runtimeFolder;
+};

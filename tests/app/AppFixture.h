@@ -1,0 +1,68 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/ChildView.h"
+#include "app/MainApp.h"
+#include "app/MainFrame.h"
+#include "app/ShellServices.h"
+#include "support/FakeProcessor.h"
+#include "support/FakeSerialPort.h"
+#include "support/FakeUiServices.h"
+
+class CDeviceView;
+class COverViewForm;
+
+// The whole shell on an in-memory line with scripted processors, fake message boxes and an
+// in-memory profile. Nothing is started until Start(); settings and processors are given first.
+class AppFixture : public ::testing::Test {
+  protected:
+    AppFixture();
+    ~AppFixture() override;
+
+    ShellServices Services();
+    // Builds the application object and runs its start-up.
+    void Start();
+
+    // A processor on the line; one given a slot remembers it in its slot record.
+    FakeProcessor& AddProcessor(std::uint16_t serial, std::uint16_t type, int slot = -1);
+    // Processes events until `done` holds; false after the limit.
+    static bool WaitUntil(const std::function<bool()>& done, int limitMs = 5000);
+    bool WaitForDevices(int count);
+    bool WaitForActive(std::uint16_t index);
+
+    CMainFrame& Frame() { return *app_->GetMainFrame(); }
+    CChildView& View() { return Frame().GetChildView(); }
+    CSystem& System() { return Frame().GetSystem(); }
+    CommandRouter& Router() { return Frame().Router(); }
+    COverViewForm& OverView();
+    CDeviceView& Tile(int index);
+    CommandUi Ui(int id) { return Router().Query(id); }
+    // An equaliser (type 1) and a crossover (type 2) processor in slots 0 and 1, found.
+    void StartWithEqAndCrossover();
+
+    MemoryProfile profile_;
+    FakeUiServices ui_;
+    std::vector<std::string> ports_{"/dev/ttyFAKE0", "/dev/ttyFAKE1"};
+    bool storeFirstPort_ = true;
+    std::atomic<bool> failOpen_ = false;
+    std::atomic<int> portsMade_ = 0;
+    SystemServices::DeviceFactory makeDevice_ = &MakeShellDeviceFactory;
+    SystemServices::OfflineDeviceFactory makeOffline_;
+    std::mutex processorsMutex_;
+    std::vector<std::unique_ptr<FakeProcessor>> processors_;
+    QTemporaryDir runtime_;
+    std::unique_ptr<CMainApp> app_;
+
+  private:
+    static CDevice* MakeShellDeviceFactory(CSystem* system, std::uint16_t serial,
+                                           std::uint16_t type);
+};

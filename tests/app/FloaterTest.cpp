@@ -1,0 +1,163 @@
+// Floaters, the page base and the no-device floater.
+#include <QLineEdit>
+
+#include "AppFixture.h"
+#include "ShellDevices.h"
+#include "app/Floater.h"
+#include "app/InfoFloater.h"
+#include "app/SoloForm.h"
+#include "app/SystemClientForm.h"
+#include "bus/WindowMessages.h"
+
+namespace {
+// A device page as the pages of later parts are: it follows the devices of both families.
+class TestPage : public CSystemClientForm {
+  public:
+    explicit TestPage(QWidget* parent) : CSystemClientForm(parent), target_(this, CLASS_MASK_BOTH) {
+        edit = new QLineEdit(this);
+    }
+    ~TestPage() override {
+        if (GetSystem()) GetSystem()->RemoveView(&target_);
+    }
+    void OnInitialUpdate() override {
+        CSystemClientForm::OnInitialUpdate();
+        if (GetSystem()) GetSystem()->AddView(&target_);
+    }
+    void LoadFromDevice() override { ++loads; }
+
+    QLineEdit* edit;
+    int loads = 0;
+
+  private:
+    CNotifyTarget target_;
+};
+
+CFloater::PageFactory TestPageFactory() {
+    return [](CFloater& floater) { return new TestPage(&floater); };
+}
+}  // namespace
+
+using Floaters = AppFixture;
+
+TEST_F(Floaters, ClosingHidesAndReopeningShowsTheSamePage) {
+    Start();
+    CFloater floater("Device Setup", TestPageFactory(), &System(), &Frame());
+    floater.Create("Device Setup", {}, QRect(50, 50, 300, 200));
+    EXPECT_FALSE(floater.isVisible()) << "floaters are created hidden";
+    auto* page = dynamic_cast<TestPage*>(floater.Page());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetSystem(), &System()) << "the page takes its floater's system";
+    EXPECT_EQ(page->geometry(), floater.rect());
+
+    floater.show();
+    page->edit->setText("typed");
+    EXPECT_FALSE(floater.close()) << "a floater does not close";
+    EXPECT_FALSE(floater.isVisible());
+    floater.show();
+    EXPECT_TRUE(floater.isVisible());
+    EXPECT_EQ(floater.Page(), page);
+    EXPECT_EQ(page->edit->text(), "typed");
+}
+
+TEST_F(Floaters, TheFramesFloatersAreHiddenUntilAsked) {
+    Start();
+    CFloater* solo = Frame().GetSoloFloater();
+    ASSERT_NE(solo, nullptr);
+    EXPECT_FALSE(solo->isVisible()) << "solo mode is off";
+    EXPECT_TRUE(solo->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(solo->windowFlags() & Qt::WindowCloseButtonHint) << "the user cannot close it";
+    auto* banner = dynamic_cast<CSoloForm*>(solo->Page());
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(solo->windowTitle(), "Solo Message");
+    EXPECT_FALSE(View().GetPresetsFloater()->isVisible());
+    EXPECT_EQ(View().GetPresetsFloater()->windowTitle(), "Device Presets");
+    EXPECT_EQ(View().GetPresetsFloater()->Title(), "Device Preset");
+}
+
+TEST_F(Floaters, TheSoloFloaterIsShownAtStartInSoloMode) {
+    profile_.WriteProfileInt("Solo", "State", 1);
+    Start();
+    EXPECT_TRUE(Frame().GetSoloFloater()->isVisible());
+}
+
+TEST_F(Floaters, APagesCaptionFollowsTheActiveDevice) {
+    StartWithEqAndCrossover();
+    CFloater floater("Device Info", TestPageFactory(), &System(), &Frame());
+    floater.Create("Device Info", {}, QRect(50, 50, 120, 175));
+    auto* page = dynamic_cast<TestPage*>(floater.Page());
+    ASSERT_NE(page, nullptr);
+
+    System().SetActiveDevice(1, CHANNEL_KEEP, false);
+    ASSERT_TRUE(WaitUntil([&] { return floater.windowTitle() == "Device 102"; }));
+    EXPECT_TRUE(page->isEnabled());
+    EXPECT_GE(page->loads, 1);
+
+    dynamic_cast<ShellDevice*>(System().GetSlot(1))->name = "Renamed";
+    System().Broadcast(DEVICE_CLASS_XO, UWM_DEVICE_STATE_CHANGED, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return floater.windowTitle() == "Renamed"; }));
+
+    System().SetActiveDevice(0, CHANNEL_KEEP, false);
+    EXPECT_TRUE(WaitUntil([&] { return floater.windowTitle() == "Device 101"; }));
+
+    System().SetActiveDevice(DEVICE_INDEX_NONE, 0, false);
+    EXPECT_TRUE(WaitUntil([&] { return !page->isEnabled(); }));
+    EXPECT_EQ(floater.windowTitle(), "Device 101") << "deselecting keeps the last caption";
+    EXPECT_FALSE(page->edit->isEnabled());
+}
+
+TEST(SystemClientForm, EnablingWalksTheDirectChildrenOnly) {
+    CSystemClientForm page;
+    auto* control = new QLineEdit(&page);
+    auto* group = new QWidget(&page);
+    auto* nested = new QLineEdit(group);
+    control->setEnabled(false);  // disabled on its own, as by a lock rule
+    nested->setEnabled(false);
+
+    EXPECT_FALSE(page.EnableForm(false)) << "it was enabled";
+    EXPECT_FALSE(page.isEnabled());
+    EXPECT_TRUE(page.EnableForm(true)) << "it was disabled";
+    EXPECT_TRUE(control->isEnabled()) << "a child follows the page again";
+    EXPECT_TRUE(group->isEnabled());
+    EXPECT_FALSE(nested->isEnabled()) << "a grandchild is its parent's business";
+}
+
+TEST_F(Floaters, TheNoDeviceFloaterNamesAPortThatFailed) {
+    failOpen_ = true;
+    Start();
+    CFloater* floater = View().GetNoDeviceFloater();
+    auto* info = dynamic_cast<CInfoFloater*>(floater->Page());
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(floater->isVisible());
+    EXPECT_EQ(floater->windowTitle(), "No Devices Found");
+    EXPECT_EQ(info->Text().toStdString(),
+              "/dev/ttyFAKE0 failed to open,\nselect another serial port under the Corvanix menu.");
+    ASSERT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_EQ(ui_.Messages()[0].text, "Failed to open /dev/ttyFAKE0\nPort does not exist.");
+
+    // A working port with nobody on it: the instructions, until a device answers.
+    failOpen_ = false;
+    FakeProcessor& processor = AddProcessor(101, DEVICE_TYPE_M20);
+    processor.SetDiscoverable(false);
+    View().SelectPort(ports_[1]);
+    EXPECT_TRUE(WaitUntil([&] { return info->Text() == CInfoFloater::NO_DEVICE_TEXT; }));
+    EXPECT_TRUE(floater->isVisible());
+    processor.SetDiscoverable(true);
+    EXPECT_TRUE(WaitUntil([&] { return !floater->isVisible(); }));
+    EXPECT_EQ(System().GetDeviceCount(), 1);
+}
+
+TEST_F(Floaters, TheNoDeviceFloaterComesBackWhenTheLastDeviceGoes) {
+    AddProcessor(101, DEVICE_TYPE_M20);
+    Start();
+    ASSERT_TRUE(WaitForDevices(1));
+    CFloater* floater = View().GetNoDeviceFloater();
+    EXPECT_TRUE(WaitUntil([&] { return !floater->isVisible(); }));
+
+    // The bus worker gave up: the client window closes the port.
+    View().Post(UWM_COMM_THREAD_FAILED, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return floater->isVisible(); }));
+    EXPECT_FALSE(System().IsPortOpen());
+    EXPECT_EQ(System().GetDeviceCount(), 0);
+    auto* info = dynamic_cast<CInfoFloater*>(floater->Page());
+    EXPECT_EQ(info->Text().toStdString(), ports_[0] + CInfoFloater::PORT_FAILED_TEXT);
+}
