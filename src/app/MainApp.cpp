@@ -9,17 +9,18 @@
 #include "model/DeviceFactory.h"
 #include "platform/posix/PosixSerialPort.h"
 #include "platform/qt/QtProfile.h"
+#include "platform/qt/QtResourceStore.h"
 #include "platform/qt/QtUiServices.h"
 
 namespace {
-ShellServices ProductServices(Profile& profile, UiServices& ui) {
+ShellServices ProductServices(Profile& profile, UiServices& ui, const ResourceStore& resources) {
     ShellServices services;
     services.system.profile = &profile;
     services.system.ui = &ui;
+    services.system.resources = &resources;
     services.system.makePort = [] { return std::make_unique<PosixSerialPort>(); };
     services.system.makeDevice = &MakeDevice;
-    // Integration point: the offline simulator (CTrellOfflineDevice) is registered as
-    // services.system.makeOfflineDevice; until then "Offline" leaves the bus empty.
+    services.system.makeOfflineDevice = &MakeOfflineDevice;
     return services;
 }
 }  // namespace
@@ -27,7 +28,8 @@ ShellServices ProductServices(Profile& profile, UiServices& ui) {
 CMainApp::CMainApp()
     : ownProfile_(std::make_unique<QtProfile>()),
       ownUi_(std::make_unique<QtUiServices>()),
-      services_(ProductServices(*ownProfile_, *ownUi_)),
+      ownResources_(std::make_unique<QtResourceStore>()),
+      services_(ProductServices(*ownProfile_, *ownUi_, *ownResources_)),
       instance_(services_.runtimeFolder) {
     RegisterCommands();
 }

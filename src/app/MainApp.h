@@ -8,6 +8,7 @@
 
 class CMainFrame;
 class Profile;
+class ResourceStore;
 class UiServices;
 
 // The application object: one instance at a time, the main frame, the lock screen at start,
@@ -22,7 +23,8 @@ class CMainApp {
         "THE SELECTED DEVICE, INCLUDING PRESETS!\n\n"
         "ARE YOU SURE YOU WANT TO UPDATE THE FIRMWARE?";
 
-    // The program's own services: settings, message boxes, the serial port, the device classes.
+    // The program's own services: settings, message boxes, the serial port, the device classes,
+    // the built-in images.
     CMainApp();
     // Services given by the caller, who keeps the profile and the user interface alive.
     explicit CMainApp(ShellServices services);
@@ -45,6 +47,7 @@ class CMainApp {
 
     std::unique_ptr<Profile> ownProfile_;
     std::unique_ptr<UiServices> ownUi_;
+    std::unique_ptr<ResourceStore> ownResources_;  // outlives the device manager
     ShellServices services_;
     CSingleInstance instance_;
     // Integration point: the settings clipboard (CSettingsClipboard) is the second member of

@@ -2,8 +2,13 @@
 
 #include "bus/BusConstants.h"
 #include "model/TrellDevice.h"
+#include "model/TrellOfflineDevice.h"
 
 CDevice* MakeDevice(CSystem* system, std::uint16_t serial, std::uint16_t type) {
     if (IsCrossoverType(type)) return new CTrellDevice(system, serial, type);
     return nullptr;
+}
+
+CDevice* MakeOfflineDevice(CSystem* system) {
+    return new CTrellOfflineDevice(system, SERIAL_OFFLINE, DEVICE_TYPE_R40);
 }

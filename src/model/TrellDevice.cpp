@@ -178,9 +178,6 @@ void CTrellDevice::CheckFirmware() {
     SetValid(true);
 }
 
-// Integration point: the front-controller upload comes with the firmware transfers.
-void CTrellDevice::UploadFrontFirmware() {}
-
 void CTrellDevice::ReloadConfiguration() {
     configurationLoaded_ = 0;
     LoadConfiguration(true);

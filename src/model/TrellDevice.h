@@ -15,6 +15,7 @@
 
 class CTrellInputDSP;
 class CTrellOutputDSP;
+class ResourceStore;
 
 // A Corvane-R crossover processor: R40 (type 2: 4 inputs, 8 outputs), R10 (type 4: 2 and 4)
 // and R20 (type 5: 2 and 6), device class 2. It owns the state block and 50 preset entries,
@@ -47,6 +48,9 @@ class CTrellDevice : public CDevice {
     void Attach(const std::uint16_t* reply, const std::uint16_t* stateImage,
                 const std::uint16_t* identity, std::uint16_t status, std::uint16_t slot) override;
     void CheckFirmware() override;
+    // Both DSP programs and a factory reset of the configuration, with a progress window; on
+    // the GUI thread. Without both programs among the program's images nothing is written.
+    void DownloadDSPFirmware() override;
     void RecallFactoryDefault() override;
     void OnStatusPoll() override;
     void ClearAllPresets() override;
@@ -155,6 +159,10 @@ class CTrellDevice : public CDevice {
   protected:
     // The front controller's firmware upload, started by the firmware check.
     virtual void UploadFrontFirmware();
+    // The DSP download from its first marker to the stored factory preset: programs (none
+    // when `programs` is null), control words, section maps, default images, state block,
+    // owner blocks, links and presets. Writes are not checked; `progress` may be null.
+    void WriteFactoryImage(const ResourceStore* programs, ProgressSink* progress);
 
   private:
     CTrellPresetEntry* Entry(int preset) const;

@@ -38,6 +38,9 @@ public:
     // A small window with a text line and a bar, for a short transfer that runs on the GUI
     // thread. It is shown and painted at once and stays until the returned sink is destroyed.
     virtual std::unique_ptr<ProgressSink> OpenProgressWindow(const std::string& text) = 0;
+    // The same under a caption of its own.
+    virtual std::unique_ptr<ProgressSink> OpenProgressWindow(const std::string& caption,
+                                                             const std::string& text) = 0;
 
     // File dialogs; GUI thread. `filter` lists description and pattern pairs, each followed by
     // '|', the list ending in "||" ("Presets (*.r40sp)|*.r40sp|All Files (*.*)|*.*||");

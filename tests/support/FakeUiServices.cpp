@@ -19,7 +19,10 @@ public:
         progress_->lower = lower;
         progress_->upper = upper;
     }
-    void SetPos(int) override {}
+    void SetPos(int position) override {
+        std::lock_guard lock(mutex_);
+        progress_->pos = position;
+    }
     void SetStep(int step) override {
         std::lock_guard lock(mutex_);
         progress_->step = step;
@@ -111,6 +114,25 @@ std::unique_ptr<ProgressSink> FakeUiServices::OpenProgressWindow(const std::stri
         windows_.push_back(text);
     }
     return std::make_unique<Sink>(mutex_, windowProgress_);
+}
+
+std::unique_ptr<ProgressSink> FakeUiServices::OpenProgressWindow(const std::string& caption,
+                                                                 const std::string& text) {
+    {
+        std::lock_guard lock(mutex_);
+        windowCaptions_.push_back(caption);
+    }
+    return OpenProgressWindow(text);
+}
+
+std::vector<std::string> FakeUiServices::ProgressWindowCaptions() const {
+    std::lock_guard lock(mutex_);
+    return windowCaptions_;
+}
+
+FakeUiServices::Progress FakeUiServices::WindowProgress() const {
+    std::lock_guard lock(mutex_);
+    return *windowProgress_;
 }
 
 std::vector<std::string> FakeUiServices::ProgressWindows() const {

@@ -19,7 +19,7 @@ public:
         bool waited;  // a blocking message box, not a detached one
     };
     struct Progress {
-        int lower = 0, upper = 0, step = 0, steps = 0;
+        int lower = 0, upper = 0, step = 0, steps = 0, pos = 0;
         bool open = false;
     };
 
@@ -37,6 +37,10 @@ public:
     std::vector<std::string> ProgressCaptions() const;
     // Texts of the small progress windows opened, in order.
     std::vector<std::string> ProgressWindows() const;
+    // Captions of the progress windows opened with a caption of their own, in order.
+    std::vector<std::string> ProgressWindowCaptions() const;
+    // The bar of the progress window opened last.
+    Progress WindowProgress() const;
     // What the next file dialogs answer, in order; with none left they are cancelled.
     void QueueFileAnswer(const std::string& path);
     std::vector<FileRequest> FileRequests() const;
@@ -55,6 +59,8 @@ public:
     MessageResult RunWithThread(const std::string& caption, bool abortAllowed,
                                 std::function<void(ProgressTask&)> worker) override;
     std::unique_ptr<ProgressSink> OpenProgressWindow(const std::string& text) override;
+    std::unique_ptr<ProgressSink> OpenProgressWindow(const std::string& caption,
+                                                     const std::string& text) override;
     std::string ChooseFileToOpen(const std::string& title, const std::string& filter,
                                  const std::string& extension) override;
     std::string ChooseFileToSave(const std::string& title, const std::string& filter,
@@ -72,6 +78,7 @@ private:
     bool abortProgress_ = false;
     std::shared_ptr<ProgressTask> running_;
     std::vector<std::string> windows_;
+    std::vector<std::string> windowCaptions_;
     std::deque<std::string> fileAnswers_;
     std::vector<FileRequest> fileRequests_;
     std::shared_ptr<Progress> progress_ = std::make_shared<Progress>();

@@ -59,6 +59,16 @@ std::unique_ptr<ProgressSink> QtUiServices::OpenProgressWindow(const std::string
     return std::make_unique<ProgressWindowSink>(text);
 }
 
+std::unique_ptr<ProgressSink> QtUiServices::OpenProgressWindow(const std::string& caption,
+                                                               const std::string& text) {
+    auto sink = std::make_unique<ProgressWindowSink>(text);
+    if (ProgressWindow* window = sink->Window()) {
+        window->setWindowTitle(QString::fromStdString(caption));
+        window->repaint();
+    }
+    return sink;
+}
+
 std::string QtUiServices::ChooseFileToOpen(const std::string& title, const std::string& filter,
                                            const std::string& extension) {
     return ChooseFile(false, title, filter, extension, {});

@@ -25,6 +25,8 @@ public:
     MessageResult RunWithThread(const std::string& caption, bool abortAllowed,
                                 std::function<void(ProgressTask&)> worker) override;
     std::unique_ptr<ProgressSink> OpenProgressWindow(const std::string& text) override;
+    std::unique_ptr<ProgressSink> OpenProgressWindow(const std::string& caption,
+                                                     const std::string& text) override;
     // QFileDialog; a call from another thread waits for the GUI thread to answer.
     std::string ChooseFileToOpen(const std::string& title, const std::string& filter,
                                  const std::string& extension) override;

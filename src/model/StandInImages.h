@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// The images the program carries in place of the processors' own DSP programs and
+// front-controller firmware, which are not ours to have: of the sizes and formats the
+// processors take, with contents of our own making that no processor would run. The build's
+// generator tool and the tests make them with these functions. Standard C++ only.
+namespace standin {
+
+inline constexpr std::uint16_t INPUT_PROGRAM_ID = 278;   // "LDR": the input DSP's program
+inline constexpr std::uint16_t OUTPUT_PROGRAM_ID = 279;  // "LDR": the output DSP's program
+inline constexpr std::uint16_t FRONT_FIRMWARE_ID = 296;  // "FIRMWARE": the front controller's
+inline constexpr std::size_t INPUT_PROGRAM_BYTES = 9852;
+inline constexpr std::size_t OUTPUT_PROGRAM_BYTES = 12072;
+
+// The stand-in for DSP program 278 or 279, of that program's size: a text naming it a
+// stand-in, then fixed pseudo-random words. Throws std::invalid_argument for any other id.
+std::vector<std::uint8_t> DspProgram(std::uint16_t id);
+
+// The stand-in front-controller firmware: Motorola S-record text with CR LF line ends, an S0
+// header naming it a stand-in, S1 and S2 data records and an S8 end record.
+std::string FrontFirmware();
+
+// One S-record without its line end: "S", the type digit, the byte count, the address (4, 6 or
+// 8 hex digits by type: 0, 1, 5, 9 take 4; 2, 8 take 6; 3, 7 take 8), the data and the
+// checksum (the complement of the low byte of the sum of count, address and data bytes).
+// Throws std::invalid_argument for another type or more than 250 data bytes.
+std::string SRecord(int type, std::uint32_t address, std::span<const std::uint8_t> data);
+
+}  // namespace standin
