@@ -8,6 +8,7 @@
 #include "app/InfoFloater.h"
 #include "app/OverViewForm.h"
 #include "app/RectEdges.h"
+#include "app/SystemClientForm.h"
 #include "bus/Device.h"
 #include "bus/WindowMessages.h"
 #include "platform/qt/CommandRouter.h"
@@ -17,7 +18,8 @@ CChildView::CChildView(const ShellServices& services, QWidget* parent)
       system_(services.system),
       target_(this, CLASS_MASK_BOTH),
       listPorts_(services.listSerialPorts),
-      defaultPortName_(services.defaultPortName) {
+      defaultPortName_(services.defaultPortName),
+      makeTrellSynoptic_(services.makeTrellSynopticForm) {
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     system_.SetScanDuration(services.scanDuration);
     RegisterCommands();
@@ -47,6 +49,14 @@ void CChildView::CreateViews(CommandRouter& router, QMenu& serialPortMenu) {
     overview_->setGeometry(ToWidget(OVERVIEW_RECT));
     overview_->show();
     CreateGraph();
+
+    if (makeTrellSynoptic_) {
+        trellSynoptic_ = makeTrellSynoptic_(&system_, this);
+        QWidget* page = trellSynoptic_.page;
+        page->setGeometry(ToWidget(TRELL_SYNOPTIC_RECT));
+        page->show();
+        page->hide();
+    }
 
     presets_ = new CFloater("Device Preset", {}, &system_, this);  // page: CPresetForm
     presets_->Create("Device Presets", {}, RectFromEdges(50, 50, 500, 425));
@@ -121,8 +131,10 @@ void CChildView::CreateGraph() {
 std::vector<CommandTarget*> CChildView::Route() {
     std::vector<CommandTarget*> route;
     if (overview_) route = overview_->Route();
-    // Integration point: the block-diagram page of the shown family (CSynopticForm for 1,
-    // CTrell_SynopticForm for 2) comes next.
+    // The block-diagram page of the shown family; the equaliser's arrives with its page.
+    if (shownFamily_ == DEVICE_CLASS_XO && trellSynoptic_.commands) {
+        route.push_back(trellSynoptic_.commands);
+    }
     route.push_back(&commands_);
     return route;
 }
@@ -144,10 +156,12 @@ LResult CChildView::OnActiveDeviceChanged(WParam index) {
     // Deselecting keeps the last layout; the analyser flag survives every switch.
     if (deviceClass != shownFamily_) {
         shownFamily_ = deviceClass;
-        // Integration point: for the equaliser family the crossover page and graph hide, the
-        // equaliser page shows with its graph (the guest view instead in guest mode) and the
-        // analyser gets UWM_RTA_SHOW with analyserShown_; for the crossover family the
-        // reverse, and the analyser gets UWM_RTA_SHOW with 0.
+        // The equaliser page, its graph, the guest view and the analyser arrive with their
+        // Parts; the crossover graph likewise.
+        if (trellSynoptic_.page) {
+            QWidget* page = trellSynoptic_.page;
+            page->setVisible(deviceClass == DEVICE_CLASS_XO);
+        }
     }
     update();
     return 0;

@@ -62,6 +62,7 @@ class CChildView : public MessageWindow<QFrame> {
     bool IsAnalyserShown() const { return analyserShown_; }
     QRect GetGraphRect() const { return graphRect_; }
     COverViewForm* GetOverView() const { return overview_; }
+    CSystemClientForm* GetTrellSynopticForm() const { return trellSynoptic_.page; }
     CFloater* GetPresetsFloater() const { return presets_; }
     CFloater* GetNoDeviceFloater() const { return noDevice_; }
 
@@ -91,6 +92,7 @@ class CChildView : public MessageWindow<QFrame> {
     // view (CGraphicEQView), the crossover block-diagram page (CTrell_SynopticForm) and the
     // crossover graph (CTrellGraphCtrl).
     COverViewForm* overview_ = nullptr;
+    ShellPage trellSynoptic_;
     CFloater* presets_ = nullptr;
     CFloater* noDevice_ = nullptr;
     CSystem system_;
@@ -102,5 +104,6 @@ class CChildView : public MessageWindow<QFrame> {
     std::vector<std::string> portList_;
     std::function<std::vector<std::string>()> listPorts_;
     std::string defaultPortName_;
+    ShellPageFactory makeTrellSynoptic_;
     CommandTarget commands_;
 };

@@ -32,6 +32,11 @@ class CMainApp {
     CMainApp(const CMainApp&) = delete;
     CMainApp& operator=(const CMainApp&) = delete;
 
+    // The device pages the program brings (they stand on the shell, so the shell is handed
+    // them); before InitInstance.
+    void SetTrellSynopticFactory(ShellPageFactory factory) {
+        services_.makeTrellSynopticForm = std::move(factory);
+    }
     // False ends the program before any window exists: another instance runs.
     bool InitInstance();
     // The modal lock screen; returns once the user has unlocked.

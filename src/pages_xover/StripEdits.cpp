@@ -1,0 +1,46 @@
+#include "pages_xover/StripEdits.h"
+
+#include <QLineEdit>
+#include <QPainter>
+
+#include "controls/SystemColors.h"
+#include "platform/qt/ColorRef.h"
+
+namespace {
+constexpr ColorRef RED = 0x0000FF;
+constexpr ColorRef DARK_RED = 0x000078;
+}  // namespace
+
+void ConfigureStripEdit(QLineEdit& edit) {
+    edit.setFrame(false);
+    edit.setTextMargins(0, 0, 0, 0);
+    edit.setContentsMargins(0, 0, 0, 0);
+}
+
+void ShowStripEditSelected(QLineEdit& edit, bool selected) {
+    QPalette palette = edit.palette();
+    const QColor face = GetSystemColor(SystemColor::ButtonFace, palette);
+    const QColor text = selected ? ToQColor(RED) : QColor(Qt::black);
+    const QColor base = selected ? ToQColor(DARK_RED) : face;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Text, text);
+        palette.setColor(group, QPalette::Base, base);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Base, base);
+    edit.setPalette(palette);
+}
+
+void DrawSunkenEdge(QPainter& painter, const QRect& rect, const QPalette& palette) {
+    const QColor shadow = GetSystemColor(SystemColor::ButtonShadow, palette);
+    const QColor dark = GetSystemColor(SystemColor::DarkShadow3D, palette);
+    const QColor light = GetSystemColor(SystemColor::ButtonHighlight, palette);
+    const QColor face = GetSystemColor(SystemColor::ButtonFace, palette);
+    const auto edge = [&painter](const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+        painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), topLeft);
+        painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), topLeft);
+        painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
+        painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
+    };
+    edge(rect, shadow, light);
+    edge(rect.adjusted(1, 1, -1, -1), dark, face);
+}

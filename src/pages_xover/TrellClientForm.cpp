@@ -1,0 +1,17 @@
+#include "pages_xover/TrellClientForm.h"
+
+#include "bus/BusConstants.h"
+#include "bus/Device.h"
+#include "bus/System.h"
+
+void CTrellClientForm::OnActiveDeviceChanged(unsigned index) {
+    CSystem* system = GetSystem();
+    if (index != DEVICE_INDEX_NONE && index < MAX_DEVICES && system != nullptr &&
+        system->GetSlot(static_cast<int>(index))->GetDeviceClass() == DEVICE_CLASS_XO) {
+        UpdateFrameTitle();
+        EnableForm(true);
+        LoadFromDevice();
+        return;
+    }
+    EnableForm(false);
+}

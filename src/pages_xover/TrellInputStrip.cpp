@@ -1,0 +1,246 @@
+#include "pages_xover/TrellInputStrip.h"
+
+#include <QPainter>
+#include <array>
+
+#include "bus/System.h"
+#include "bus/WindowMessages.h"
+#include "controls/DotFigure.h"
+#include "controls/SystemColors.h"
+#include "controls/TrellLevelMeter.h"
+#include "controls/TrellRClickButton.h"
+#include "model/TrellDevice.h"
+#include "model/TrellOwnerLocks.h"
+#include "pages_xover/ArrowLineFigure.h"
+#include "pages_xover/TrellChannelColors.h"
+#include "pages_xover/TrellFunctionIds.h"
+#include "pages_xover/TrellLinkMenu.h"
+
+using namespace xo;
+
+namespace {
+constexpr WParam INPUT_SIDE = 1;
+constexpr int BUTTON_TOP = 13;
+constexpr int BUTTON_BOTTOM = 30;
+constexpr ColorRef MUTE_RED = 0x0000FF;
+constexpr ColorRef GREY = 0x808080;
+
+struct Block {
+    int id;
+    const char* caption;
+    int left;
+    int right;
+    std::uint32_t message;
+    int function;  // the function the block links and reports
+    LinkBlock link;
+    int pasteKind;
+    const char* linkTitle;
+};
+
+using R = LinkBlock::Rule;
+// clang-format off
+constexpr std::array<Block, 5> BLOCKS = {{
+    {1, "Delay", 25, 60, UWM_STRIP_DELAY, FUNC_DELAY, {R::Single, FUNC_DELAY, 0},
+     CLIP_XO_INPUT_DELAY, "Rel Link with"},
+    {2, "EQ", 65, 90, UWM_STRIP_EQ, FUNC_GRAPHIC_EQ, {R::Single, FUNC_GRAPHIC_EQ, 0},
+     CLIP_XO_EQ, "Abs Link with"},
+    // Band 1 stands for the eight bands, the bass for the pair of shelves.
+    {3, "Par", 95, 120, UWM_STRIP_PARAMETRIC, FUNC_PARAMETRIC, {R::Bands, FUNC_PARAMETRIC, 0},
+     CLIP_XO_PARAMETRIC, "Abs Link with"},
+    {4, "Shelv", 125, 160, UWM_STRIP_SHELVING, FUNC_BASS, {R::Pair, FUNC_BASS, FUNC_TREBLE},
+     CLIP_XO_SHELVING, "Abs Link with"},
+    {5, "Gain", 165, 195, UWM_STRIP_GAIN, FUNC_GAIN, {R::Single, FUNC_GAIN, 0},
+     CLIP_XO_GAIN, "Rel Link with"},
+}};
+// clang-format on
+
+const Block* FindBlock(int id) {
+    for (const Block& block : BLOCKS) {
+        if (block.id == id) return &block;
+    }
+    return nullptr;
+}
+}  // namespace
+
+CTrellInputStrip::CTrellInputStrip(int placeholderId, QWidget* parent) : CTrellStripBase(parent) {
+    number_ = placeholderId - (FIRST_PLACEHOLDER - 1);
+    for (const Block& block : BLOCKS) {
+        CTrellRClickButton* button = AddRClickButton(block.id, block.caption, block.left,
+                                                     BUTTON_TOP, block.right, BUTTON_BOTTOM);
+        connect(button, &QPushButton::clicked, this, [this, id = block.id] { OnClicked(id); });
+        connect(button, &CTrellRClickButton::RightClicked, this,
+                [this](int id, QPoint at) { OnRightClicked(id, at); });
+    }
+    Button(1)->SetState(1);
+    Button(5)->SetState(1);
+
+    // Its right clicks are not for a menu.
+    CTrellRClickButton* mute =
+        AddRClickButton(BUTTON_MUTE, "Mute", 200, BUTTON_TOP, 230, BUTTON_BOTTOM);
+    mute->EnableRightClick(0);
+    mute->SetSecondColor(MUTE_RED);
+    mute->SetColorChoice(1);
+    connect(mute, &QPushButton::clicked, this, [this] { OnClicked(BUTTON_MUTE); });
+
+    line_ = AddFigure(std::make_unique<CArrowLineFigure>(0, END_POINT.y(), END_POINT.x() - 2,
+                                                         END_POINT.y(), GREY));
+    dot_ = AddFigure(std::make_unique<CDotFigure>(END_POINT.x(), END_POINT.y(), GREY));
+
+    meter_ = new CTrellLevelMeter(this);
+    meter_->setObjectName(QStringLiteral("meter"));
+    meter_->setGeometry(14, 31, 220 - 14, 45 - 31);
+    meter_->CreateBuffers();
+    meter_->SetRange(-80, 0);
+    meter_->show();
+}
+
+CTrellInputStrip::~CTrellInputStrip() = default;
+
+void CTrellInputStrip::SetChannelColour(ColorRef colour) {
+    colour_ = colour;
+    const int own = number_ - 1;
+    try {
+        const CTrellDevice& device = ActiveDevice();
+        for (const Block& block : BLOCKS) {
+            const int master =
+                LinkMaster(own, block.link, [&](int id) { return device.GetLinkMask(own, id); });
+            CStateButton* button = Button(block.id);
+            button->SetColorChoice(1);
+            button->SetSecondColor(TrellChannelColor(master));
+            button->setText(master == own
+                                ? block.caption
+                                : TRELL_PRIMED_INPUT_LETTERS[static_cast<std::size_t>(master & 3)]);
+        }
+    } catch (...) {
+        for (const Block& block : BLOCKS) {
+            CStateButton* button = Button(block.id);
+            button->SetColorChoice(1);
+            button->SetSecondColor(colour);
+            button->setText(block.caption);
+        }
+    }
+    line_->SetColor(colour);
+    dot_->SetColor(colour);
+    update();
+}
+
+void CTrellInputStrip::SetLevel(double bar, double peak, bool clip) {
+    meter_->SetLevel(bar, peak, clip ? 1 : 0);
+}
+
+void CTrellInputStrip::SetMuted(bool muted) {
+    CStateButton* mute = Button(BUTTON_MUTE);
+    mute->SetState(muted ? 1 : 0);
+    mute->update();
+}
+
+bool CTrellInputStrip::IsMuteLit() const { return Button(BUTTON_MUTE)->GetState() != 0; }
+
+void CTrellInputStrip::SetBlockLit(int id, bool lit) { SetLit(Button(id), lit); }
+void CTrellInputStrip::SetEQBypassed(bool bypassed) { SetBlockLit(2, !bypassed); }
+void CTrellInputStrip::SetParametricBypassed(bool bypassed) { SetBlockLit(3, !bypassed); }
+void CTrellInputStrip::SetShelvingBypassed(bool bypassed) { SetBlockLit(4, !bypassed); }
+
+void CTrellInputStrip::SetSelected(bool selected) {
+    selected_ = selected;
+    update();
+}
+
+void CTrellInputStrip::ApplyLocks(const CTrellDevice& device) {
+    const int c = number_ - 1;
+    const auto locked = [&](int item) { return device.IsFunctionLocked(item, c) != 0; };
+    Button(1)->setEnabled(!locked(LOCK_DELAY));
+    Button(2)->setEnabled(!locked(LOCK_EQ));
+    Button(3)->setEnabled(!locked(LOCK_PARAMETRIC));
+    Button(4)->setEnabled(!(locked(LOCK_BASS) && locked(LOCK_TREBLE)));
+    Button(5)->setEnabled(true);
+    static_cast<CTrellRClickButton*>(Button(5))->EnableRightClick(locked(LOCK_GAIN) ? 0 : 1);
+    Button(BUTTON_MUTE)->setEnabled(!locked(LOCK_MUTE));
+}
+
+QPoint CTrellInputStrip::GetEndPoint() const { return mapToGlobal(dot_->GetPoint()); }
+
+void CTrellInputStrip::OnClicked(int id) {
+    if (id == BUTTON_MUTE) {
+        CStateButton* mute = Button(BUTTON_MUTE);
+        mute->SetState(mute->GetState() != 0 ? 0 : 1);
+        mute->update();
+        SendToParent(UWM_STRIP_MUTE, INPUT_SIDE, number_);
+        return;
+    }
+    if (const Block* block = FindBlock(id)) SendToParent(block->message, INPUT_SIDE, number_);
+}
+
+void CTrellInputStrip::OnRightClicked(int id, QPoint screenPoint) {
+    const Block* block = FindBlock(id);
+    if (block == nullptr) return;
+    currentBlock_ = id;
+    const ClipboardOffer clipboard = SettingsClipboardOffer();
+    MenuEntries menu = {
+        MenuEntry::Item(ID_COPY, QStringLiteral("Copy"), clipboard.acceptsCopy),
+        MenuEntry::Item(ID_PASTE, QStringLiteral("Paste"), clipboard.heldKind == block->pasteKind),
+        MenuEntry::Separator()};
+    LinkMenu link{MenuEntry::Item(0, QStringLiteral("Linking locked"), false), false};
+    try {
+        const LinkGroups groups = ReadLinkGroups(ActiveDevice(), true, block->function);
+        link = BuildLinkMenu(groups, number_ - 1, ID_LINK_FIRST,
+                             QString::fromLatin1(block->linkTitle), false, true);
+    } catch (...) {
+        // Without the device there is nothing to link: the menu keeps the greyed item.
+    }
+    menu.push_back(MenuEntry::Item(ID_UNLINK, QStringLiteral("Unlink"), link.linked));
+    menu.push_back(std::move(link.entry));
+    if (const int chosen = RunMenu(std::move(menu), screenPoint); chosen != 0)
+        OnMenuCommand(chosen);
+}
+
+void CTrellInputStrip::OnMenuCommand(int id) {
+    const Block* block = FindBlock(currentBlock_);
+    if (block == nullptr) return;
+    const int c = number_ - 1;
+    try {
+        CTrellDevice& device = ActiveDevice();
+        if (id >= ID_LINK_FIRST && id < ID_LINK_FIRST + 4) {
+            const int source = id - ID_LINK_FIRST;
+            if ((device.GetLinkMask(source, block->function) & (1u << c)) == 0) {
+                device.LinkFunction(block->function, c, source);
+            }
+        } else if (id == ID_UNLINK) {
+            device.UnlinkFunction(block->function, c);
+        }
+    } catch (...) {
+        // The device went while the menu was open.
+    }
+}
+
+std::optional<ClipContent> CTrellInputStrip::OnCopy() {
+    const std::optional<CopyPlan> plan = InputCopyPlan(currentBlock_);
+    if (!plan || system_ == nullptr) return std::nullopt;
+    std::optional<ClipContent> content = CopyChannelFunctions(*system_, number_ - 1, *plan);
+    if (!content) {
+        system_->GetUi().MessageBox(plan->failureText, MessageButtons::Ok,
+                                    MessageIcon::Exclamation);
+    }
+    return content;
+}
+
+void CTrellInputStrip::OnPaste(const ClipContent& content) {
+    if (system_ == nullptr) return;
+    try {
+        const int c = number_ - 1;
+        const std::vector<PasteStep> steps =
+            InputPastePlan(content.kind, content.elements.size(), ChannelLocks(ActiveDevice(), c));
+        ApplyPaste(*system_, c, steps, content);
+    } catch (...) {
+        // The device went: nothing is pasted.
+    }
+}
+
+void CTrellInputStrip::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (selected_) {
+        painter.fillRect(rect().adjusted(10, 0, -15, 0),
+                         GetSystemColor(SystemColor::ButtonShadow, palette()));
+    }
+    DrawFigures(painter);
+}

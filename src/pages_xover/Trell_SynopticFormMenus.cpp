@@ -1,0 +1,113 @@
+#include <QMouseEvent>
+
+#include "app/CommandIds.h"
+#include "bus/System.h"
+#include "model/TrellDevice.h"
+#include "pages_xover/StripClipboard.h"
+#include "pages_xover/TrellFunctionIds.h"
+#include "pages_xover/TrellLinkMenu.h"
+#include "pages_xover/TrellSynopticLogic.h"
+#include "pages_xover/Trell_SynopticForm.h"
+
+using namespace xo;
+
+namespace {
+constexpr std::size_t ROUTING_LOCK_BYTE = 11;
+}  // namespace
+
+int CTrell_SynopticForm::RunMenu(MenuEntries menu, QPoint screenPoint) {
+    lastMenu_ = std::move(menu);
+    return runMenu_ ? runMenu_(lastMenu_, screenPoint) : 0;
+}
+
+void CTrell_SynopticForm::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) {
+        OnRoutingClick(event->position().toPoint(), event->globalPosition().toPoint());
+    }
+    CTrellClientForm::mousePressEvent(event);
+}
+
+void CTrell_SynopticForm::OnRoutingClick(QPoint click, QPoint screenPoint) {
+    std::array<QPoint, TRELL_INPUTS> ends{};
+    std::array<bool, TRELL_INPUTS> locked{};
+    for (int i = 0; i < TRELL_INPUTS; ++i) {
+        ends[static_cast<std::size_t>(i)] = EndPointOf(i);
+        locked[static_cast<std::size_t>(i)] =
+            inputLocks_[static_cast<std::size_t>(i)][ROUTING_LOCK_BYTE] != 0;
+    }
+    const std::optional<int> input = RoutingMenuInput(click, ends, locked, inputCount_);
+    if (!input) return;
+    const int chosen = RunMenu(RoutingMenu(routing_, *input, outputCount_), screenPoint);
+    if (chosen != 0) OnRoutingCommand(*input, chosen);
+}
+
+void CTrell_SynopticForm::OnRoutingCommand(int input, int id) {
+    if (id >= ID_ROUTE_FIRST && id < ID_ROUTE_FIRST + TRELL_OUTPUTS) {
+        routing_ ^= RouteBit(input, id - ID_ROUTE_FIRST);
+    } else if (id == ID_ROUTE_REMOVE_ALL) {
+        routing_ = ClearRoutes(routing_, input);
+    } else {
+        return;
+    }
+    try {
+        auto* state = dynamic_cast<CTrellDeviceState*>(GetSystem()->GetDevice(-1, CLASS_MASK));
+        if (state) state->SetRouting(routing_);
+    } catch (...) {
+    }
+    update();
+}
+
+void CTrell_SynopticForm::OnChannelMenu(int button, QPoint screenPoint) {
+    if (button < 1 || button > TRELL_INPUTS) return;
+    const int own = button - 1;
+    const ClipboardOffer clipboard = SettingsClipboardOffer();
+    MenuEntries menu = {MenuEntry::Item(ID_COPY, QStringLiteral("Copy"), clipboard.acceptsCopy),
+                        MenuEntry::Item(ID_PASTE, QStringLiteral("Paste"),
+                                        clipboard.heldKind == CLIP_XO_INPUT_CHANNEL),
+                        MenuEntry::Separator()};
+    LinkMenu link{MenuEntry::Item(0, QStringLiteral("Linking locked"), false), false};
+    try {
+        auto* device = dynamic_cast<CTrellDevice*>(GetSystem()->GetDeviceObject(-1, CLASS_MASK));
+        if (device) {
+            link = BuildLinkMenu(ReadLinkGroups(*device, true, FUNC_CHANNEL), own, ID_LINK_FIRST,
+                                 QStringLiteral("Link channel with"), true, true);
+        }
+    } catch (...) {
+        // Without the device there is nothing to link.
+    }
+    menu.push_back(MenuEntry::Item(ID_UNLINK, QStringLiteral("Unlink"), link.linked));
+    menu.push_back(std::move(link.entry));
+    const int chosen = RunMenu(std::move(menu), screenPoint);
+    if (chosen != 0) OnChannelCommand(button, chosen);
+}
+
+void CTrell_SynopticForm::OnChannelCommand(int button, int id) {
+    const int own = button - 1;
+    try {
+        auto* device = dynamic_cast<CTrellDevice*>(GetSystem()->GetDeviceObject(-1, CLASS_MASK));
+        if (device == nullptr) return;
+        if (id >= ID_LINK_FIRST && id < ID_LINK_FIRST + TRELL_INPUTS) {
+            const int source = id - ID_LINK_FIRST;
+            if ((device->GetLinkMask(source, FUNC_CHANNEL) & (1u << own)) == 0) {
+                device->LinkFunction(FUNC_CHANNEL, own, source);
+            }
+        } else if (id == ID_UNLINK) {
+            device->UnlinkFunction(FUNC_CHANNEL, own);
+        }
+    } catch (...) {
+        // The device went while the menu was open.
+    }
+}
+
+void CTrell_SynopticForm::RegisterCommands() {
+    // The owner-password and preset-owner dialogs have not joined the program: the command
+    // stays greyed until they do, and then runs OnPresetOwnerSettings while a crossover
+    // device is shown.
+    commands_.OnCommand(ID_PRESET_OWNER_SETTINGS, [this] { OnPresetOwnerSettings(); });
+    commands_.OnUpdate(ID_PRESET_OWNER_SETTINGS, [](CommandUi& ui) { ui.Enable(false); });
+}
+
+void CTrell_SynopticForm::OnPresetOwnerSettings() {
+    // Joins with the dialogs: the owner password of block 0, then the lock tables of the
+    // device, stored with SetGlobalLocks, SetInputLocks, SetOutputLocks and SetOwner.
+}
