@@ -57,6 +57,7 @@ class AppFixture : public ::testing::Test {
     std::atomic<int> portsMade_ = 0;
     SystemServices::DeviceFactory makeDevice_ = &MakeShellDeviceFactory;
     SystemServices::OfflineDeviceFactory makeOffline_;
+    ShellPageFactory makeTrellSynoptic_;
     std::mutex processorsMutex_;
     std::vector<std::unique_ptr<FakeProcessor>> processors_;
     QTemporaryDir runtime_;
