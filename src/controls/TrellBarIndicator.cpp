@@ -1,7 +1,6 @@
 #include "controls/TrellBarIndicator.h"
 
 #include <QPainter>
-#include <QResizeEvent>
 
 #include "controls/MeterLayout.h"
 
@@ -11,18 +10,9 @@ constexpr ColorRef RED = 0x0000FF;
 }  // namespace
 
 CTrellBarIndicator::CTrellBarIndicator(QWidget* parent)
-    : QWidget(parent), zones_{{{DARK_RED, RED}, {DARK_RED, RED}, {DARK_RED, RED}}} {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
+    : ComposedMeter(parent), zones_{{{DARK_RED, RED}, {DARK_RED, RED}, {DARK_RED, RED}}} {}
 
-void CTrellBarIndicator::CreateBuffers() {
-    const QSize size = this->size().expandedTo(QSize(1, 1));
-    composed_ = QImage(size, QImage::Format_RGB32);
-    unlit_ = QImage(size, QImage::Format_RGB32);
-    lit_ = QImage(size, QImage::Format_RGB32);
-    DrawScale();
-    recompose_ = true;
-}
+void CTrellBarIndicator::CreateBuffers() { RebuildImages(); }
 
 void CTrellBarIndicator::SetValue(double v) {
     const double shown = ClampBarValue(low_, high_, v);
@@ -62,28 +52,5 @@ void CTrellBarIndicator::DrawScale() {
 void CTrellBarIndicator::DrawBar(QPainter& painter) {
     const BarIndicatorLayout layout(PixelRect::FromQRect(rect()), low_, high_, Law());
     const int split = layout.SplitX(value_);
-    const int width = composed_.width();
-    const int height = composed_.height();
-    painter.drawImage(QRect(0, 0, split, height), unlit_, QRect(0, 0, split, height));
-    painter.drawImage(QRect(split, 0, width - split, height), lit_,
-                      QRect(split, 0, width - split, height));
-}
-
-void CTrellBarIndicator::paintEvent(QPaintEvent*) {
-    if (!HasBuffers()) CreateBuffers();
-    if (recompose_) {
-        QPainter composed(&composed_);
-        DrawBar(composed);
-        recompose_ = false;
-    }
-    QPainter screen(this);
-    screen.drawImage(0, 0, composed_);
-}
-
-void CTrellBarIndicator::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (HasBuffers() && composed_.size() != event->size()) {
-        CreateBuffers();
-        update();
-    }
+    DrawSplit(painter, Qt::Horizontal, split, unlit_, lit_);
 }

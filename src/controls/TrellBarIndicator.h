@@ -1,18 +1,16 @@
 #pragma once
 
-#include <QImage>
-#include <QWidget>
 #include <array>
 
+#include "controls/ComposedMeter.h"
 #include "controls/MeterScale.h"
 
 class QPainter;
 
 // The limiter bar of the output strips: 0 to 12 dB of gain reduction in 22 segments of 3
-// pixels, growing leftwards from the right edge. Like the meters it keeps its scale as an
-// unlit and a lit image and recomposes the image shown only when the value changes. GUI
+// pixels, growing leftwards from the right edge. Drawn like the meters (see ComposedMeter). GUI
 // thread only.
-class CTrellBarIndicator : public QWidget {
+class CTrellBarIndicator : public ComposedMeter {
     Q_OBJECT
 
   public:
@@ -36,25 +34,18 @@ class CTrellBarIndicator : public QWidget {
         ColorRef lit;
     };
 
-    virtual void DrawBar(QPainter& composed);
+    void DrawBar(QPainter& composed) override;
     virtual double NextStep(double v) const { return BarIndicatorNextStep(v); }
-    virtual void DrawScale();
+    void DrawScale() override;
 
     // The colours of the zone below 9, from 9 to below 15, or from 15 up.
     const ZoneColors& ZoneColorsOf(double v) const;
     StepLaw Law() const {
         return [this](double v) { return NextStep(v); };
     }
-    bool HasBuffers() const { return !composed_.isNull(); }
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
     double value_ = 0;
     double low_ = 0;
     double high_ = 12;
     std::array<ZoneColors, 3> zones_;
-    QImage composed_;
-    QImage unlit_;
-    QImage lit_;
-    bool recompose_ = true;
 };

@@ -56,11 +56,7 @@ void CTrellGainMeter::DrawVerticalScale(bool withLamp) {
 void CTrellGainMeter::DrawVerticalBar(QPainter& painter, bool withClipLamp) {
     const VerticalMeterLayout layout = Layout();
     const int split = layout.SplitY(bar_);
-    const int width = composed_.width();
-    const int height = composed_.height();
-    painter.drawImage(QRect(0, 0, width, split), unlit_, QRect(0, 0, width, split));
-    painter.drawImage(QRect(0, split, width, height - split), lit_,
-                      QRect(0, split, width, height - split));
+    DrawSplit(painter, Qt::Vertical, split, unlit_, lit_);
 
     DrawSunkenReadout(painter, layout.Readout().ToQRect(),
                       QString::fromStdString(ReadoutText(peak_)), font_, palette());

@@ -1,7 +1,6 @@
 #include "controls/TrellLevelMeter.h"
 
 #include <QPainter>
-#include <QResizeEvent>
 
 #include "controls/MeterLayout.h"
 #include "controls/SystemColors.h"
@@ -13,22 +12,10 @@ constexpr ColorRef RED = 0x0000FF;
 }  // namespace
 
 CTrellLevelMeter::CTrellLevelMeter(QWidget* parent)
-    : QWidget(parent), font_(MakeFont(QStringLiteral("LCD5X8H"), 8)) {
-    // Every paint covers the whole client area from the composed image.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void CTrellLevelMeter::MakeImages() {
-    const QSize size = this->size().expandedTo(QSize(1, 1));
-    composed_ = QImage(size, QImage::Format_RGB32);
-    unlit_ = QImage(size, QImage::Format_RGB32);
-    lit_ = QImage(size, QImage::Format_RGB32);
-}
+    : ComposedMeter(parent), font_(MakeFont(QStringLiteral("LCD5X8H"), 8)) {}
 
 void CTrellLevelMeter::CreateBuffers() {
-    MakeImages();
-    DrawScale();
-    recompose_ = true;
+    RebuildImages();
     update();
 }
 
@@ -71,11 +58,7 @@ void CTrellLevelMeter::DrawScale() {
 void CTrellLevelMeter::DrawBar(QPainter& painter) {
     const LevelMeterLayout layout(PixelRect::FromQRect(rect()));
     const int split = layout.SplitX(low_, high_, bar_);
-    const int width = composed_.width();
-    const int height = composed_.height();
-    painter.drawImage(QRect(0, 0, split, height), lit_, QRect(0, 0, split, height));
-    painter.drawImage(QRect(split, 0, width - split, height), unlit_,
-                      QRect(split, 0, width - split, height));
+    DrawSplit(painter, Qt::Horizontal, split, lit_, unlit_);
 
     painter.setFont(font_);
     painter.setPen(Qt::black);
@@ -84,24 +67,4 @@ void CTrellLevelMeter::DrawBar(QPainter& painter) {
     painter.fillRect(layout.Lamp().ToQRect(), ToQColor(clip_ ? RED : DARK_RED));
     painter.fillRect(layout.PeakMark(peak_).ToQRect(),
                      ToQColor(SegmentColor(peak_, SegmentShade::Peak)));
-}
-
-void CTrellLevelMeter::paintEvent(QPaintEvent*) {
-    if (composed_.isNull()) {
-        MakeImages();
-        DrawScale();
-        recompose_ = true;
-    }
-    if (recompose_) {
-        QPainter composed(&composed_);
-        DrawBar(composed);
-        recompose_ = false;
-    }
-    QPainter screen(this);
-    screen.drawImage(0, 0, composed_);
-}
-
-void CTrellLevelMeter::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (!composed_.isNull() && composed_.size() != event->size()) CreateBuffers();
 }

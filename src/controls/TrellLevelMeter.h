@@ -1,19 +1,16 @@
 #pragma once
 
 #include <QFont>
-#include <QImage>
-#include <QWidget>
 
+#include "controls/ComposedMeter.h"
 #include "controls/MeterScale.h"
 
 class QPainter;
 
 // The level meter of the crossover channel strips: horizontal, -75 to 0 dB in 57 segments,
 // with a peak mark, a peak readout and a clip lamp. Passive: the host feeds it from the live
-// data. It draws from two images of its whole scale, unlit and lit; a change of value only
-// recomposes a third image from those two, which every paint copies to the screen, so that
-// the frequent live updates stay cheap. GUI thread only.
-class CTrellLevelMeter : public QWidget {
+// data. Drawn from images of its scale (see ComposedMeter). GUI thread only.
+class CTrellLevelMeter : public ComposedMeter {
     Q_OBJECT
 
   public:
@@ -34,10 +31,8 @@ class CTrellLevelMeter : public QWidget {
     double RangeHigh() const { return high_; }
 
   protected:
-    // Recomposes the image shown from the scale images at the current values.
-    virtual void DrawBar(QPainter& composed);
-    // Draws the unlit and lit scale images.
-    virtual void DrawScale();
+    void DrawBar(QPainter& composed) override;
+    void DrawScale() override;
     virtual double NextStep(double v) const { return LevelMeterNextStep(v); }
     virtual ColorRef SegmentColor(double v, SegmentShade shade) const {
         return LevelSegmentColor(v, shade);
@@ -45,11 +40,6 @@ class CTrellLevelMeter : public QWidget {
     virtual bool IsMinorMark(double v) const { return LevelMeterMinorMark(v); }
     virtual bool IsMajorMark(double v) const { return LevelMeterMajorMark(v); }
 
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-    // The images at the current size, scale not yet drawn.
-    void MakeImages();
     StepLaw Law() const {
         return [this](double v) { return NextStep(v); };
     }
@@ -59,9 +49,5 @@ class CTrellLevelMeter : public QWidget {
     bool clip_ = false;
     double low_ = -75;
     double high_ = 0;
-    QImage composed_;
-    QImage unlit_;
-    QImage lit_;
-    bool recompose_ = true;
     QFont font_;
 };

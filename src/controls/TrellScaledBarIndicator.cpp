@@ -39,11 +39,7 @@ void CTrellScaledBarIndicator::DrawScale() {
 void CTrellScaledBarIndicator::DrawBar(QPainter& painter) {
     const ScaledBarLayout layout(PixelRect::FromQRect(rect()), low_, high_, Law());
     const int split = layout.SplitY(value_);
-    const int width = composed_.width();
-    const int height = composed_.height();
-    painter.drawImage(QRect(0, 0, width, split), lit_, QRect(0, 0, width, split));
-    painter.drawImage(QRect(0, split, width, height - split), unlit_,
-                      QRect(0, split, width, height - split));
+    DrawSplit(painter, Qt::Vertical, split, lit_, unlit_);
     DrawSunkenReadout(painter, layout.Readout().ToQRect(),
                       QString::fromStdString(ReadoutText(value_)), font_, palette());
 }

@@ -28,16 +28,16 @@ std::array<float, 10> Pack(const PassFilterSections& sections) {
 }  // namespace
 
 CPassFilterFunction::CPassFilterFunction(PassKind kind, double defaultFrequency)
-    : kind_(kind), defaultFrequency_(defaultFrequency), frequency_(defaultFrequency) {}
+    : CPassFilterParams(kind, DEFAULT_TYPE, DEFAULT_ORDER, defaultFrequency),
+      defaultFrequency_(defaultFrequency) {}
 
 CPassFilterFunction::CPassFilterFunction(PassKind kind, double defaultFrequency, CSystem* system,
                                          CDevice* device, CDSP* owner, std::uint32_t changeMessage,
                                          std::uint16_t functionId,
                                          const std::array<std::uint16_t, 2>& indices)
-    : CDSPFunction(system, device, owner, changeMessage, functionId, indices[0]),
-      kind_(kind),
+    : CPassFilterParams(kind, DEFAULT_TYPE, DEFAULT_ORDER, defaultFrequency, system, device, owner,
+                        changeMessage, functionId, indices[0]),
       defaultFrequency_(defaultFrequency),
-      frequency_(defaultFrequency),
       typeWordIndex_(indices[1]) {}
 
 std::uint32_t CPassFilterFunction::TypeWord() const { return TypeWordOf(type_, order_); }
@@ -82,25 +82,6 @@ int CPassFilterFunction::Send() {
     return result;
 }
 
-const CPassFilterFunction& CPassFilterFunction::SameKind(const CDSPFunction& other) const {
-    const auto& source = As<CPassFilterFunction>(other);
-    if (source.kind_ != kind_) throw CorvanixError("cannot copy a function of another kind");
-    return source;
-}
-
-void CPassFilterFunction::CopyParams(const CPassFilterFunction& other) {
-    frequency_ = other.frequency_;
-    order_ = other.order_;
-    type_ = other.type_;
-    values_ = other.values_;
-}
-
-void CPassFilterFunction::CopyValues(const CDSPFunction& other) {
-    const CPassFilterFunction& source = SameKind(other);
-    CDSPFunction::CopyValues(source);
-    CopyParams(source);
-}
-
 void CPassFilterFunction::CopyAll(const CDSPFunction& other) {
     const CPassFilterFunction& source = SameKind(other);
     CDSPFunction::CopyAll(source);
@@ -123,22 +104,6 @@ void CPassFilterFunction::GetCoefficients(std::array<double, 8>& b,
     }
     b[3] = 0.0;
     a[3] = 0.0;
-}
-
-void CPassFilterFunction::SetParams(int type, int order, double frequency) {
-    std::lock_guard lock(lock_);
-    if (type == type_ && order == order_ && frequency == frequency_) return;
-    type_ = type;
-    order_ = order;
-    frequency_ = frequency;
-    Send();
-}
-
-void CPassFilterFunction::GetParams(int& type, int& order, double& frequency) const {
-    std::lock_guard lock(lock_);
-    type = type_;
-    order = order_;
-    frequency = frequency_;
 }
 
 CHighPassFunction::CHighPassFunction()

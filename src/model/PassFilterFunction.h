@@ -3,13 +3,14 @@
 #include <array>
 #include <cstdint>
 
-#include "model/DSPFunction.h"
-#include "model/PassFilterDesign.h"
+#include "model/PassFilterParams.h"
 
 // The high-pass and low-pass filters of an equaliser channel: CHighPassFunction (function id
 // 11) and CLowPassFunction (id 12). Two sections of ten values at the configuration index and
-// a type word (type << 16) + order at a second index, written in one frame.
-class CPassFilterFunction : public CDSPFunction {
+// a type word (type << 16) + order at a second index, written in one frame. SetParams takes
+// orders 1 to 4.
+class CPassFilterFunction
+    : public CPassFilterParams<CPassFilterFunction, std::array<float, 10>> {
 public:
     static constexpr int DEFAULT_ORDER = 4;
     static constexpr int DEFAULT_TYPE = PASS_BUTTERWORTH;
@@ -26,18 +27,12 @@ public:
     void DefaultConfiguration(ConfigImage& image, bool bypassed) const override;
     // A type and order that are not designed send two pass-through sections.
     int Send() override;
-    void CopyValues(const CDSPFunction& other) override;
     void CopyAll(const CDSPFunction& other) override;
 
     // Numerators and denominators of both sections, four elements a section: b0, b1, b2, 0
     // and 0, a1, a2, 0 (the leading 1 is implied); element 7 is left as it was.
     void GetCoefficients(std::array<double, 8>& b, std::array<double, 8>& a) const;
-    // Type 0 Butterworth, 1 Bessel, 2 Linkwitz-Riley; order 1 to 4. Sends only when a value
-    // changed.
-    void SetParams(int type, int order, double frequency);
-    void GetParams(int& type, int& order, double& frequency) const;
 
-    PassKind GetKind() const { return kind_; }
     std::uint16_t GetTypeWordIndex() const { return typeWordIndex_; }
 
 protected:
@@ -50,15 +45,8 @@ protected:
 
 private:
     std::uint32_t TypeWord() const;
-    const CPassFilterFunction& SameKind(const CDSPFunction& other) const;
-    void CopyParams(const CPassFilterFunction& other);
 
-    const PassKind kind_;
     const double defaultFrequency_;
-    double frequency_;
-    int order_ = DEFAULT_ORDER;
-    int type_ = DEFAULT_TYPE;
-    std::array<float, 10> values_{};  // as last sent
     std::uint16_t typeWordIndex_ = 0;
 };
 

@@ -14,18 +14,14 @@ constexpr int ID_DELAY = 21;
 constexpr int ID_ALIGN = 26;
 }  // namespace
 
-CTrellDelayFunction::CTrellDelayFunction() : CTrellLevelFunction(false) {}
+CTrellDelayFunction::CTrellDelayFunction() = default;
 
 CTrellDelayFunction::CTrellDelayFunction(CSystem* system, CDevice* device, CDSP* owner,
                                          std::uint16_t section, std::uint16_t channel)
-    : CTrellLevelFunction(false, system, device, owner, UWM_DEVICE_STATE_CHANGED, section,
-                          channel) {}
+    : CTrellValueFunction(system, device, owner, UWM_DEVICE_STATE_CHANGED, section, channel) {}
 
-void CTrellDelayFunction::ReadConfiguration(const ConfigImage& /*image*/, bool /*bypassed*/) {
-    std::lock_guard lock(lock_);
-    if (CTrellDeviceState* state = State()) delay_ = state->GetDelay(configIndex_);
-    bypassed_ = false;
-    NotifyChanged();
+std::int32_t CTrellDelayFunction::StateValue(const CTrellDeviceState& state) const {
+    return state.GetDelay(configIndex_);
 }
 
 int CTrellDelayFunction::Send() {
@@ -33,15 +29,15 @@ int CTrellDelayFunction::Send() {
     CTrellDeviceState* state = State();
     if (state == nullptr) return CSerialMessage::RESULT_TIMEOUT;
     const int c = configIndex_;
-    const std::int32_t v = std::clamp(delay_.load(), 0, MAX_DELAY);
-    delay_ = v;
+    const std::int32_t v = std::clamp(value_.load(), 0, MAX_DELAY);
+    value_ = v;
     const std::int64_t d = std::int64_t{v} - state->GetDelay(c);
     const std::vector<int> members = Group(c, ID_DELAY);
     std::vector<std::uint16_t> payload{static_cast<std::uint16_t>(members.size())};
     for (int m : members) {
         if (m != c) {
             if (auto* follower = Member<CTrellDelayFunction>(m, ID_DELAY))
-                Shift(follower->delay_, d, 0, MAX_DELAY);
+                Shift(follower->value_, d, 0, MAX_DELAY);
         }
         state->StoreDelay(m, static_cast<std::int32_t>(
                                  std::clamp<std::int64_t>(state->GetDelay(m) + d, 0, MAX_DELAY)));
@@ -54,41 +50,16 @@ int CTrellDelayFunction::Send() {
     return result;
 }
 
-void CTrellDelayFunction::CopyValues(const CDSPFunction& other) {
-    const auto& source = As<CTrellDelayFunction>(other);
-    CDSPFunction::CopyValues(source);
-    delay_ = source.delay_.load();
-}
+void CTrellDelayFunction::SetDelay(std::int32_t samples) { Change(samples); }
 
-void CTrellDelayFunction::CopyAll(const CDSPFunction& other) {
-    const auto& source = As<CTrellDelayFunction>(other);
-    CDSPFunction::CopyAll(source);
-    delay_ = source.delay_.load();
-}
-
-std::unique_ptr<CDSPFunction> CTrellDelayFunction::Clone() const {
-    return CloneAs<CTrellDelayFunction>();
-}
-
-void CTrellDelayFunction::SetDelay(std::int32_t samples) {
-    std::lock_guard lock(lock_);
-    if (samples == delay_.load()) return;
-    delay_ = samples;
-    Send();
-}
-
-CTrellDelayLink::CTrellDelayLink() : CTrellLevelFunction(false) {}
+CTrellDelayLink::CTrellDelayLink() = default;
 
 CTrellDelayLink::CTrellDelayLink(CSystem* system, CDevice* device, CDSP* owner,
                                  std::uint16_t section, std::uint16_t channel)
-    : CTrellLevelFunction(false, system, device, owner, UWM_DEVICE_STATE_CHANGED, section,
-                          channel) {}
+    : CTrellValueFunction(system, device, owner, UWM_DEVICE_STATE_CHANGED, section, channel) {}
 
-void CTrellDelayLink::ReadConfiguration(const ConfigImage& /*image*/, bool /*bypassed*/) {
-    std::lock_guard lock(lock_);
-    if (CTrellDeviceState* state = State()) align_ = state->GetAlignDelay(configIndex_);
-    bypassed_ = false;
-    NotifyChanged();
+std::uint16_t CTrellDelayLink::StateValue(const CTrellDeviceState& state) const {
+    return state.GetAlignDelay(configIndex_);
 }
 
 int CTrellDelayLink::Send() {
@@ -96,8 +67,8 @@ int CTrellDelayLink::Send() {
     CTrellDeviceState* state = State();
     if (state == nullptr) return CSerialMessage::RESULT_TIMEOUT;
     const int c = configIndex_;
-    const auto v = std::min(align_.load(), MAX_ALIGN);
-    align_ = v;
+    const auto v = std::min(value_.load(), MAX_ALIGN);
+    value_ = v;
     // Inputs have no align delay: the frame then names no channel.
     std::vector<int> members;
     if (!CTrellLinkTable::IsInput(c)) members = Group(c, ID_ALIGN);
@@ -106,7 +77,7 @@ int CTrellDelayLink::Send() {
     for (int m : members) {
         if (m != c) {
             if (auto* follower = Member<CTrellDelayLink>(m, ID_ALIGN))
-                Shift(follower->align_, d, 0, MAX_ALIGN);
+                Shift(follower->value_, d, 0, MAX_ALIGN);
         }
         state->StoreAlignDelay(m, static_cast<std::uint16_t>(
                                       std::clamp(state->GetAlignDelay(m) + d, 0, int{MAX_ALIGN})));
@@ -118,23 +89,4 @@ int CTrellDelayLink::Send() {
     return result;
 }
 
-void CTrellDelayLink::CopyValues(const CDSPFunction& other) {
-    const auto& source = As<CTrellDelayLink>(other);
-    CDSPFunction::CopyValues(source);
-    align_ = source.align_.load();
-}
-
-void CTrellDelayLink::CopyAll(const CDSPFunction& other) {
-    const auto& source = As<CTrellDelayLink>(other);
-    CDSPFunction::CopyAll(source);
-    align_ = source.align_.load();
-}
-
-std::unique_ptr<CDSPFunction> CTrellDelayLink::Clone() const { return CloneAs<CTrellDelayLink>(); }
-
-void CTrellDelayLink::SetAlignDelay(std::uint16_t samples) {
-    std::lock_guard lock(lock_);
-    if (samples == align_.load()) return;
-    align_ = samples;
-    Send();
-}
+void CTrellDelayLink::SetAlignDelay(std::uint16_t samples) { Change(samples); }

@@ -1,15 +1,13 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
-#include <memory>
 
-#include "model/TrellLevelFunction.h"
+#include "model/TrellValueFunction.h"
 
 // The delay of a crossover channel (function id 21, every channel) in samples at 48 kHz. The
 // state block keeps the delays; a change moves the whole delay link group by the edited
 // channel's difference, each member within 0..24000, and is sent with OP_XO_SET_DELAY.
-class CTrellDelayFunction : public CTrellLevelFunction {
+class CTrellDelayFunction : public CTrellValueFunction<CTrellDelayFunction, std::int32_t> {
   public:
     static constexpr std::int32_t MAX_DELAY = 24000;
 
@@ -22,24 +20,20 @@ class CTrellDelayFunction : public CTrellLevelFunction {
         return *this;
     }
 
-    // The state's delay of the channel.
-    void ReadConfiguration(const ConfigImage& image, bool bypassed) override;
     int Send() override;
-    void CopyValues(const CDSPFunction& other) override;
-    void CopyAll(const CDSPFunction& other) override;
-    std::unique_ptr<CDSPFunction> Clone() const override;
 
     // Sends only when the value changes.
     void SetDelay(std::int32_t samples);
-    std::int32_t GetDelay() const { return delay_.load(); }
+    std::int32_t GetDelay() const { return value_.load(); }
 
   private:
-    std::atomic<std::int32_t> delay_ = 0;
+    // The state's delay of the channel.
+    std::int32_t StateValue(const CTrellDeviceState& state) const override;
 };
 
 // The align delay of a crossover output (function id 26) in samples, 0..2400, sent with
 // OP_XO_ALIGN_DELAY; its link group moves by the edited output's difference.
-class CTrellDelayLink : public CTrellLevelFunction {
+class CTrellDelayLink : public CTrellValueFunction<CTrellDelayLink, std::uint16_t> {
   public:
     static constexpr std::uint16_t MAX_ALIGN = 2400;
 
@@ -52,17 +46,13 @@ class CTrellDelayLink : public CTrellLevelFunction {
         return *this;
     }
 
-    // The state's align delay of the channel.
-    void ReadConfiguration(const ConfigImage& image, bool bypassed) override;
     int Send() override;
-    void CopyValues(const CDSPFunction& other) override;
-    void CopyAll(const CDSPFunction& other) override;
-    std::unique_ptr<CDSPFunction> Clone() const override;
 
     // Sends only when the value changes.
     void SetAlignDelay(std::uint16_t samples);
-    std::uint16_t GetAlignDelay() const { return align_.load(); }
+    std::uint16_t GetAlignDelay() const { return value_.load(); }
 
   private:
-    std::atomic<std::uint16_t> align_ = 0;
+    // The state's align delay of the channel.
+    std::uint16_t StateValue(const CTrellDeviceState& state) const override;
 };

@@ -159,27 +159,15 @@ std::string PresetFileName(const std::string& device, int preset, const CPreset&
 
 void CTrellDevice::StoreAllToDisk() {
     if (system_ == nullptr) return;
-    UiServices& ui = system_->GetUi();
     const std::string name = SanitizeFileName(GetDeviceName(false)) + " all presets " +
                              SanitizeFileName(FileNameTime(std::time(nullptr)));
-    const std::string path = ui.ChooseFileToSave({}, BACKUP_FILTER, BACKUP_EXTENSION, name);
+    const std::string path =
+        system_->GetUi().ChooseFileToSave({}, BACKUP_FILTER, BACKUP_EXTENSION, name);
     if (path.empty()) return;
-    std::shared_ptr<ReplacingFile> file;
-    try {
-        file = std::make_shared<ReplacingFile>(path);
-    } catch (const CorvanixError& error) {
-        Report(ui, Failure(error.what()));
-        return;
-    }
-    const std::uint8_t start = ScrambleStart(system_->GetProfile());
-    // Shared with the worker, which may outlive a dialog closed after an abort.
-    auto outcome = std::make_shared<Outcome>();
-    const MessageResult shown = ui.RunWithThread(
-        "Backup Device...", true, [this, file, outcome, start](ProgressTask& task) {
-            *outcome = RunFileWorker(task, system_, BACKUP_TEXTS,
-                                     [&] { return WriteBackup(*this, *file, task, start); });
-        });
-    if (shown == MessageResult::Ok) Report(ui, *outcome);
+    SaveWithWorker(*system_, path, "Backup Device...", BACKUP_TEXTS,
+                   [this](ReplacingFile& file, ProgressTask& task, std::uint8_t start) {
+                       return WriteBackup(*this, file, task, start);
+                   });
 }
 
 bool CTrellDevice::LoadAllFromDisk() {

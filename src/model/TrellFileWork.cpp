@@ -4,13 +4,17 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "bus/Device.h"
+#include "bus/System.h"
 #include "model/ByteStream.h"
+#include "model/FileScramble.h"
 #include "model/PollingPause.h"
 #include "model/TrellFileFormat.h"
 #include "platform/ProgressSink.h"
 #include "platform/ProgressTask.h"
+#include "platform/ReplacingFile.h"
 #include "platform/UiServices.h"
 
 namespace trell_files {
@@ -96,6 +100,29 @@ Outcome RunFileWorker(ProgressTask& task, CSystem* system, const WorkerTexts& te
     task.SetStatusText(DONE_TEXT);
     task.SetDone();
     return outcome;
+}
+
+void SaveWithWorker(CSystem& system, const std::string& path, const std::string& caption,
+                    const WorkerTexts& texts, FileWrite write) {
+    UiServices& ui = system.GetUi();
+    std::shared_ptr<ReplacingFile> file;
+    try {
+        file = std::make_shared<ReplacingFile>(path);
+    } catch (const CorvanixError& error) {
+        Report(ui, Failure(error.what()));
+        return;
+    }
+    const std::uint8_t start = ScrambleStart(system.GetProfile());
+    // Shared with the worker, which may outlive a dialog closed after an abort.
+    auto outcome = std::make_shared<Outcome>();
+    const MessageResult shown = ui.RunWithThread(
+        caption, true,
+        [system = &system, texts, write = std::move(write), file, outcome,
+         start](ProgressTask& task) {
+            *outcome = RunFileWorker(task, system, texts,
+                                     [&] { return write(*file, task, start); });
+        });
+    if (shown == MessageResult::Ok) Report(ui, *outcome);
 }
 
 std::vector<std::uint8_t> BytesOfWords(std::span<const std::uint16_t> words) {

@@ -16,6 +16,7 @@ class CDevice;
 class CSystem;
 class ProgressSink;
 class ProgressTask;
+class ReplacingFile;
 class UiServices;
 
 // What the crossover's file operations share: their outcome, the frame of their workers, the
@@ -64,6 +65,16 @@ struct WorkerTexts {
 // an exception of the work becomes Failed with its text.
 Outcome RunFileWorker(ProgressTask& task, CSystem* system, const WorkerTexts& texts,
                       const std::function<Outcome()>& work);
+
+// The frame of the backup and the dump: opens `path` to be replaced (a file that cannot be
+// opened is reported, and nothing runs), then runs `write` with the scramble start inside
+// RunFileWorker's frame under the progress dialog `caption`, and reports its outcome when the
+// dialog ended normally. The worker keeps `write` and the file, since it may outlive a dialog
+// closed after an abort.
+using FileWrite =
+    std::function<Outcome(ReplacingFile& file, ProgressTask& task, std::uint8_t start)>;
+void SaveWithWorker(CSystem& system, const std::string& path, const std::string& caption,
+                    const WorkerTexts& texts, FileWrite write);
 
 // Device memory moves as little-endian words; files carry those bytes unchanged.
 std::vector<std::uint8_t> BytesOfWords(std::span<const std::uint16_t> words);

@@ -1,16 +1,14 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
-#include <memory>
 
-#include "model/TrellLevelFunction.h"
+#include "model/TrellValueFunction.h"
 
 // The gain of a crossover channel (function id 17, every channel) in tenths of a dB,
 // -800..150. The state block keeps the gains and sends them together in its gain block; a
 // change moves the whole gain link group by the edited channel's difference, each member
 // clamped. The state announces the change; the object itself posts nothing when it sends.
-class CTrellGainFunction : public CTrellLevelFunction {
+class CTrellGainFunction : public CTrellValueFunction<CTrellGainFunction, std::int16_t> {
   public:
     static constexpr std::int16_t MIN_GAIN = -800;
     static constexpr std::int16_t MAX_GAIN = 150;
@@ -24,24 +22,20 @@ class CTrellGainFunction : public CTrellLevelFunction {
         return *this;
     }
 
-    // The state's gain of the channel.
-    void ReadConfiguration(const ConfigImage& image, bool bypassed) override;
     int Send() override;
-    void CopyValues(const CDSPFunction& other) override;
-    void CopyAll(const CDSPFunction& other) override;
-    std::unique_ptr<CDSPFunction> Clone() const override;
 
     // Sends only when the value changes.
     void SetGain(std::int16_t tenthsDb);
-    std::int16_t GetGain() const { return gain_.load(); }
+    std::int16_t GetGain() const { return value_.load(); }
 
   private:
-    std::atomic<std::int16_t> gain_ = 0;
+    // The state's gain of the channel.
+    std::int16_t StateValue(const CTrellDeviceState& state) const override;
 };
 
 // The polarity of a crossover output (function id 27): inverted or not. The state block keeps
 // the polarity mask and sends it in its gain block; the whole polarity link group follows.
-class CTrellPolarityFunction : public CTrellLevelFunction {
+class CTrellPolarityFunction : public CTrellValueFunction<CTrellPolarityFunction, bool> {
   public:
     CTrellPolarityFunction();
     CTrellPolarityFunction(CSystem* system, CDevice* device, CDSP* owner, std::uint16_t section,
@@ -52,17 +46,13 @@ class CTrellPolarityFunction : public CTrellLevelFunction {
         return *this;
     }
 
-    // The channel's bit of the state's polarity mask.
-    void ReadConfiguration(const ConfigImage& image, bool bypassed) override;
     int Send() override;
-    void CopyValues(const CDSPFunction& other) override;
-    void CopyAll(const CDSPFunction& other) override;
-    std::unique_ptr<CDSPFunction> Clone() const override;
 
     // Sends only when the flag changes.
     void SetInverted(bool inverted);
-    bool IsInverted() const { return inverted_.load(); }
+    bool IsInverted() const { return value_.load(); }
 
   private:
-    std::atomic<bool> inverted_ = false;
+    // The channel's bit of the state's polarity mask.
+    bool StateValue(const CTrellDeviceState& state) const override;
 };

@@ -40,24 +40,12 @@ Outcome WriteDump(CTrellDevice& device, ReplacingFile& file, ProgressTask& task,
 
 void CTrellDevice::MemoryDump() {
     if (system_ == nullptr) return;
-    UiServices& ui = system_->GetUi();
     const std::string name = SanitizeFileName(GetDeviceName(false) + " - dump");
-    const std::string path = ui.ChooseFileToSave({}, DUMP_FILTER, DUMP_EXTENSION, name);
+    const std::string path =
+        system_->GetUi().ChooseFileToSave({}, DUMP_FILTER, DUMP_EXTENSION, name);
     if (path.empty()) return;
-    std::shared_ptr<ReplacingFile> file;
-    try {
-        file = std::make_shared<ReplacingFile>(path);
-    } catch (const CorvanixError& error) {
-        Report(ui, Failure(error.what()));
-        return;
-    }
-    const std::uint8_t start = ScrambleStart(system_->GetProfile());
-    // Shared with the worker, which may outlive a dialog closed after an abort.
-    auto outcome = std::make_shared<Outcome>();
-    const MessageResult shown = ui.RunWithThread(
-        "Dumping Device...", true, [this, file, outcome, start](ProgressTask& task) {
-            *outcome = RunFileWorker(task, system_, DUMP_TEXTS,
-                                     [&] { return WriteDump(*this, *file, task, start); });
-        });
-    if (shown == MessageResult::Ok) Report(ui, *outcome);
+    SaveWithWorker(*system_, path, "Dumping Device...", DUMP_TEXTS,
+                   [this](ReplacingFile& file, ProgressTask& task, std::uint8_t start) {
+                       return WriteDump(*this, file, task, start);
+                   });
 }

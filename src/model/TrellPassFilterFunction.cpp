@@ -18,10 +18,7 @@ constexpr std::uint32_t ParamWord(int type, int order) {
 
 CTrellPassFilterFunction::CTrellPassFilterFunction(PassKind kind, int type, double frequency,
                                                    int order)
-    : kind_(kind),
-      frequency_(frequency),
-      order_(order),
-      type_(type),
+    : CPassFilterParams(kind, type, order, frequency),
       defaultFrequency_(frequency),
       defaultType_(type),
       defaultOrder_(order) {}
@@ -31,11 +28,8 @@ CTrellPassFilterFunction::CTrellPassFilterFunction(PassKind kind, CSystem* syste
                                                    std::uint16_t section,
                                                    const std::array<std::uint16_t, 2>& indices,
                                                    int type, double frequency, int order)
-    : CDSPFunction(system, device, owner, changeMessage, section, indices[0]),
-      kind_(kind),
-      frequency_(frequency),
-      order_(order),
-      type_(type),
+    : CPassFilterParams(kind, type, order, frequency, system, device, owner, changeMessage, section,
+                        indices[0]),
       paramIndex_(indices[1]),
       defaultFrequency_(frequency),
       defaultType_(type),
@@ -93,26 +87,6 @@ int CTrellPassFilterFunction::Send() {
     return result;
 }
 
-const CTrellPassFilterFunction& CTrellPassFilterFunction::SameKind(
-    const CDSPFunction& other) const {
-    const auto& source = As<CTrellPassFilterFunction>(other);
-    if (source.kind_ != kind_) throw CorvanixError("cannot copy a function of another kind");
-    return source;
-}
-
-void CTrellPassFilterFunction::CopyParams(const CTrellPassFilterFunction& other) {
-    frequency_ = other.frequency_;
-    order_ = other.order_;
-    type_ = other.type_;
-    values_ = other.values_;
-}
-
-void CTrellPassFilterFunction::CopyValues(const CDSPFunction& other) {
-    const CTrellPassFilterFunction& source = SameKind(other);
-    CDSPFunction::CopyValues(source);
-    CopyParams(source);
-}
-
 void CTrellPassFilterFunction::CopyAll(const CDSPFunction& other) {
     const CTrellPassFilterFunction& source = SameKind(other);
     CDSPFunction::CopyAll(source);
@@ -132,22 +106,6 @@ void CTrellPassFilterFunction::GetCoefficients(Coefficients& b, Coefficients& a)
             a[3 * s + i] = sections.a[s][i];
         }
     }
-}
-
-void CTrellPassFilterFunction::SetParams(int type, int order, double frequency) {
-    std::lock_guard lock(lock_);
-    if (type == type_ && order == order_ && frequency == frequency_) return;
-    type_ = type;
-    order_ = order;
-    frequency_ = frequency;
-    Send();
-}
-
-void CTrellPassFilterFunction::GetParams(int& type, int& order, double& frequency) const {
-    std::lock_guard lock(lock_);
-    type = type_;
-    order = order_;
-    frequency = frequency_;
 }
 
 std::array<std::uint32_t, CTrellPassFilterFunction::VALUES>

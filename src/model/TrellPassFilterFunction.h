@@ -5,16 +5,22 @@
 #include <cstdint>
 #include <memory>
 
-#include "model/DSPFunction.h"
+#include "model/PassFilterParams.h"
 #include "model/TrellPassFilterDesign.h"
+
+// The values a crossover pass filter sends: its biquads, the parameter word and the frequency.
+inline constexpr std::size_t kTrellPassValues = 5 * kTrellPassSections + 2;
 
 // The high-pass and low-pass filters of a crossover output: CTrellHighPassFunction (function
 // id 11) and CTrellLowPassFunction (id 12), orders 1 to 8 in four biquads. The section takes
 // the 20 floats of the biquads at the configuration index and, at the second index, the
-// parameter word type x 65536 + order (an integer) and the frequency (a float).
-class CTrellPassFilterFunction : public CDSPFunction {
+// parameter word type x 65536 + order (an integer) and the frequency (a float). SetParams
+// takes orders 1 to 8.
+class CTrellPassFilterFunction
+    : public CPassFilterParams<CTrellPassFilterFunction,
+                               std::array<std::uint32_t, kTrellPassValues>> {
   public:
-    static constexpr std::size_t VALUES = 5 * kTrellPassSections + 2;
+    static constexpr std::size_t VALUES = kTrellPassValues;
     // Four sections of three coefficients: b0, b1, b2 and 1, a1, a2.
     using Coefficients = std::array<double, 3 * kTrellPassSections>;
 
@@ -31,17 +37,10 @@ class CTrellPassFilterFunction : public CDSPFunction {
     // default parameter word and frequency.
     void DefaultConfiguration(ConfigImage& image, bool bypassed) const override;
     int Send() override;
-    void CopyValues(const CDSPFunction& other) override;
     // Also the second index and the defaults.
     void CopyAll(const CDSPFunction& other) override;
 
     void GetCoefficients(Coefficients& b, Coefficients& a) const;
-    // Type 0 Butterworth, 1 Bessel, 2 Linkwitz-Riley; order 1 to 8. Sends only when a value
-    // changed.
-    void SetParams(int type, int order, double frequency);
-    void GetParams(int& type, int& order, double& frequency) const;
-
-    PassKind GetKind() const { return kind_; }
     std::uint16_t GetParamIndex() const { return paramIndex_; }
     // The values as last sent or read.
     std::array<std::uint32_t, VALUES> GetSentValues() const;
@@ -57,14 +56,7 @@ class CTrellPassFilterFunction : public CDSPFunction {
 
   private:
     std::array<std::uint32_t, VALUES> Values(int type, int order, double frequency) const;
-    const CTrellPassFilterFunction& SameKind(const CDSPFunction& other) const;
-    void CopyParams(const CTrellPassFilterFunction& other);
 
-    const PassKind kind_;
-    double frequency_;
-    int order_;
-    int type_;
-    std::array<std::uint32_t, VALUES> values_{};  // as last sent
     std::uint16_t paramIndex_ = 0;
     double defaultFrequency_;
     int defaultType_;

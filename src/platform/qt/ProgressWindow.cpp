@@ -1,11 +1,8 @@
 #include "platform/qt/ProgressWindow.h"
 
 #include <QLabel>
-#include <QMetaObject>
 #include <QProgressBar>
-#include <QThread>
 #include <algorithm>
-#include <utility>
 
 #include "platform/qt/DialogUnits.h"
 
@@ -51,46 +48,4 @@ void ProgressWindow::SetText(const QString& text) {
 }
 
 ProgressWindowSink::ProgressWindowSink(const std::string& text)
-    : window_(new ProgressWindow(QString::fromStdString(text))) {
-    window_->show();
-    window_->raise();
-    window_->repaint();
-}
-
-ProgressWindowSink::~ProgressWindowSink() {
-    if (!window_) return;
-    if (QThread::currentThread() == window_->thread()) {
-        delete window_.data();
-    } else {
-        window_->deleteLater();
-    }
-}
-
-void ProgressWindowSink::Apply(std::function<void(ProgressWindow&)> change) {
-    ProgressWindow* window = window_.data();
-    if (!window) return;
-    if (QThread::currentThread() == window->thread()) {
-        change(*window);
-    } else {
-        // The window is the context: the change is dropped if the window goes first.
-        QMetaObject::invokeMethod(
-            window, [window, change = std::move(change)] { change(*window); },
-            Qt::QueuedConnection);
-    }
-}
-
-void ProgressWindowSink::SetRange(int lower, int upper) {
-    Apply([lower, upper](ProgressWindow& w) { w.SetRange(lower, upper); });
-}
-void ProgressWindowSink::SetPos(int position) {
-    Apply([position](ProgressWindow& w) { w.SetPos(position); });
-}
-void ProgressWindowSink::SetStep(int step) {
-    Apply([step](ProgressWindow& w) { w.SetStep(step); });
-}
-void ProgressWindowSink::StepIt() {
-    Apply([](ProgressWindow& w) { w.StepIt(); });
-}
-void ProgressWindowSink::SetText(const std::string& text) {
-    Apply([text = QString::fromStdString(text)](ProgressWindow& w) { w.SetText(text); });
-}
+    : WindowProgressSink(new ProgressWindow(QString::fromStdString(text))) {}

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <QDialog>
-#include <QPointer>
-#include <functional>
 #include <string>
 
-#include "platform/ProgressSink.h"
+#include "platform/qt/WindowProgressSink.h"
 
 class QLabel;
 class QProgressBar;
@@ -35,25 +33,8 @@ class ProgressWindow : public QDialog {
     int step_ = 10;
 };
 
-// The core's handle on a progress window. Calls on the GUI thread act at once; calls from
-// another thread are queued to it. Destroying the sink closes the window.
-class ProgressWindowSink : public ProgressSink {
+// The core's handle on a progress window (see WindowProgressSink).
+class ProgressWindowSink : public WindowProgressSink<ProgressWindow> {
   public:
     explicit ProgressWindowSink(const std::string& text);  // GUI thread: shows and paints it
-    ~ProgressWindowSink() override;
-    ProgressWindowSink(const ProgressWindowSink&) = delete;
-    ProgressWindowSink& operator=(const ProgressWindowSink&) = delete;
-
-    void SetRange(int lower, int upper) override;
-    void SetPos(int position) override;
-    void SetStep(int step) override;
-    void StepIt() override;
-    void SetText(const std::string& text) override;
-
-    ProgressWindow* Window() const { return window_; }
-
-  private:
-    void Apply(std::function<void(ProgressWindow&)> change);
-
-    QPointer<ProgressWindow> window_;
 };

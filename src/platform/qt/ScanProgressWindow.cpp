@@ -2,14 +2,11 @@
 
 #include <QGuiApplication>
 #include <QLinearGradient>
-#include <QMetaObject>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QScreen>
-#include <QThread>
 #include <algorithm>
-#include <utility>
 
 #include "platform/qt/ColorRef.h"
 #include "platform/qt/Fonts.h"
@@ -102,46 +99,4 @@ void ScanProgressWindow::paintEvent(QPaintEvent*) {
                      QPointF(area.right() - 24, area.center().y() + 20));
 }
 
-ScanProgressSink::ScanProgressSink() : window_(new ScanProgressWindow) {
-    window_->show();
-    window_->raise();
-    window_->repaint();
-}
-
-ScanProgressSink::~ScanProgressSink() {
-    if (!window_) return;
-    if (QThread::currentThread() == window_->thread()) {
-        delete window_.data();
-    } else {
-        window_->deleteLater();
-    }
-}
-
-void ScanProgressSink::Apply(std::function<void(ScanProgressWindow&)> change) {
-    ScanProgressWindow* window = window_.data();
-    if (!window) return;
-    if (QThread::currentThread() == window->thread()) {
-        change(*window);
-    } else {
-        // The window is the context: the change is dropped if the window goes first.
-        QMetaObject::invokeMethod(
-            window, [window, change = std::move(change)] { change(*window); },
-            Qt::QueuedConnection);
-    }
-}
-
-void ScanProgressSink::SetRange(int lower, int upper) {
-    Apply([lower, upper](ScanProgressWindow& w) { w.SetRange(lower, upper); });
-}
-void ScanProgressSink::SetPos(int position) {
-    Apply([position](ScanProgressWindow& w) { w.SetPos(position); });
-}
-void ScanProgressSink::SetStep(int step) {
-    Apply([step](ScanProgressWindow& w) { w.SetStep(step); });
-}
-void ScanProgressSink::StepIt() {
-    Apply([](ScanProgressWindow& w) { w.StepIt(); });
-}
-void ScanProgressSink::SetText(const std::string& text) {
-    Apply([text = QString::fromStdString(text)](ScanProgressWindow& w) { w.SetText(text); });
-}
+ScanProgressSink::ScanProgressSink() : WindowProgressSink(new ScanProgressWindow) {}

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
-#include <functional>
-#include <string>
 
-#include "platform/ProgressSink.h"
+#include "platform/qt/WindowProgressSink.h"
 
 class QProgressBar;
 
@@ -46,25 +43,8 @@ private:
     int step_ = 10;
 };
 
-// The core's handle on the scan window. Calls on the GUI thread act at once; calls from
-// another thread are queued to it. Destroying the sink closes the window.
-class ScanProgressSink : public ProgressSink {
+// The core's handle on the scan window (see WindowProgressSink).
+class ScanProgressSink : public WindowProgressSink<ScanProgressWindow> {
 public:
     ScanProgressSink();  // GUI thread: shows the window and paints it
-    ~ScanProgressSink() override;
-    ScanProgressSink(const ScanProgressSink&) = delete;
-    ScanProgressSink& operator=(const ScanProgressSink&) = delete;
-
-    void SetRange(int lower, int upper) override;
-    void SetPos(int position) override;
-    void SetStep(int step) override;
-    void StepIt() override;
-    void SetText(const std::string& text) override;
-
-    ScanProgressWindow* Window() const { return window_; }
-
-private:
-    void Apply(std::function<void(ScanProgressWindow&)> change);
-
-    QPointer<ScanProgressWindow> window_;
 };
