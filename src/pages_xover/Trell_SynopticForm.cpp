@@ -44,12 +44,12 @@ constexpr ColorRef RED = 0x0000FF;
 constexpr ColorRef DARK_RED = 0x000078;
 constexpr ColorRef YELLOW = 0x00FFFF;
 
-struct FloaterSpec {
+struct FloaterLayout {
     const char* title;
     const char* caption;
     QRect rect;
 };
-constexpr std::array<FloaterSpec, CTrell_SynopticForm::FLOATERS> FLOATER_SPECS = {{
+constexpr std::array<FloaterLayout, CTrell_SynopticForm::FLOATERS> FLOATER_LAYOUTS = {{
     {"Delay", "Delay", RectFromEdges(50, 50, 1024, 450)},
     {"Graphic Equalizer", "Graphic Equalizer", RectFromEdges(50, 50, 915, 460)},
     {"Parameteric", "Parametric Filters", RectFromEdges(50, 50, 480, 350)},
@@ -247,11 +247,11 @@ void CTrell_SynopticForm::PlaceSelectors(int pair) {
 }
 
 void CTrell_SynopticForm::CreateFloaters() {
-    for (std::size_t k = 0; k < FLOATER_SPECS.size(); ++k) {
-        const FloaterSpec& spec = FLOATER_SPECS[k];
+    for (std::size_t k = 0; k < FLOATER_LAYOUTS.size(); ++k) {
+        const FloaterLayout& layout = FLOATER_LAYOUTS[k];
         // The block pages are not part of the program yet: each floater starts empty.
-        auto* floater = new CFloater(QString::fromLatin1(spec.title), {}, GetSystem(), this);
-        floater->Create(QString::fromLatin1(spec.caption), {}, spec.rect);
+        auto* floater = new CFloater(QString::fromLatin1(layout.title), {}, GetSystem(), this);
+        floater->Create(QString::fromLatin1(layout.caption), {}, layout.rect);
         floaters_[k] = floater;
     }
 }
