@@ -10,10 +10,10 @@
 #include "model/FileByteStream.h"
 #include "model/FileScramble.h"
 #include "model/PollingPause.h"
-#include "model/PresetConversion.h"
 #include "model/SanitizeFileName.h"
 #include "model/TrellDevice.h"
 #include "model/TrellFileFormat.h"
+#include "model/TrellFileReaders.h"
 #include "model/TrellFileWork.h"
 #include "platform/ProgressTask.h"
 #include "platform/ReplacingFile.h"
@@ -29,15 +29,6 @@ constexpr WorkerTexts RESTORE_TEXTS{"Initializing restore...", "Performing resto
 constexpr const char* TO_DISK_TEXT = "Copying preset from the device to disk...";
 constexpr const char* TO_DEVICE_TEXT = "Copying preset from disk to the device...";
 constexpr int PROGRESS_STEP = 10;
-constexpr std::size_t OWNER_SUM_WORD = 8;
-
-std::uint16_t WordSum(std::span<const std::uint8_t> bytes, std::size_t words) {
-    std::uint16_t sum = 0;
-    for (std::size_t i = 0; i < words; ++i) {
-        sum = static_cast<std::uint16_t>(sum + (bytes[2 * i] | bytes[2 * i + 1] << 8));
-    }
-    return sum;
-}
 
 Outcome WriteBackup(CTrellDevice& device, ReplacingFile& file, ProgressTask& task,
                     std::uint8_t start) {
@@ -62,76 +53,6 @@ Outcome WriteBackup(CTrellDevice& device, ReplacingFile& file, ProgressTask& tas
     stream.Close();
     if (task.IsAbortRequested()) return {Result::Aborted, {}};
     file.Commit();
-    return {};
-}
-
-struct BackupImage {
-    std::vector<std::uint8_t> directory;
-    std::vector<std::uint8_t> owner;  // unscrambled
-    std::vector<std::uint8_t> presets;
-};
-
-bool IsSoundDirectory(const std::vector<std::uint8_t>& bytes) {
-    const MemBlock image(bytes);
-    return pd::HasValidCheckWord(image, CTrellDevice::PRESETS) &&
-           pd::ReadLong(image, 0) == pd::XO_VERSION;
-}
-
-bool IsSoundOwnerBlock(const std::vector<std::uint8_t>& bytes) {
-    const std::uint16_t stored =
-        static_cast<std::uint16_t>(bytes[2 * OWNER_SUM_WORD] | bytes[2 * OWNER_SUM_WORD + 1] << 8);
-    return WordSum(bytes, OWNER_SUM_WORD) == stored;
-}
-
-// Reads and checks a whole backup before anything of it reaches the device; old presets come
-// out converted. A directory or owner block that the device would not take as it stands (a
-// wrong check word or sum, a start value that does not match) makes the file invalid.
-Outcome ReadBackup(CByteStream& stream, std::uint16_t type, std::uint8_t start,
-                   BackupImage& image) {
-    DeviceFileHeader header;
-    try {
-        if (!header.Read(stream)) return {Result::InvalidFormat, {}};
-        if (header.kind != FILE_KIND_R40_BACKUP && header.kind != FILE_KIND_R40_BACKUP_V1) {
-            return {Result::UnsupportedFormat, {}};
-        }
-        // The serial number is not compared: a backup may go to another device of the type.
-        if (header.deviceType != type) return {Result::WrongDeviceType, {}};
-        image.directory = ReadExactBlock(stream, DIRECTORY_BYTES);
-        image.owner = ReadExactBlock(stream, OWNER_B_BYTES);
-        image.presets = ReadExactBlock(stream, BACKUP_PRESETS_BYTES);
-    } catch (const CorvanixError& error) {
-        return ReadFailure(error);
-    }
-    ScrambleBytes(image.owner, start);
-    if (!IsSoundDirectory(image.directory) || !IsSoundOwnerBlock(image.owner)) {
-        return {Result::InvalidFormat, {}};
-    }
-    const std::span<std::uint8_t> presets(image.presets);
-    for (std::size_t i = 0; i < BACKUP_PRESETS; ++i) {
-        ConvertPresetV1(header.kind, presets.subspan(i * PRESET_BYTES, PRESET_BYTES));
-    }
-    return {};
-}
-
-struct PresetImage {
-    std::vector<std::uint8_t> record;
-    std::vector<std::uint8_t> block;
-};
-
-Outcome ReadPresetFile(CByteStream& stream, std::uint16_t type, PresetImage& image) {
-    DeviceFileHeader header;
-    try {
-        if (!header.Read(stream)) return {Result::InvalidFormat, {}};
-        if (header.kind != FILE_KIND_R40_PRESET && header.kind != FILE_KIND_R40_PRESET_V1) {
-            return {Result::UnsupportedFormat, {}};
-        }
-        if (header.deviceType != type) return {Result::WrongDeviceType, {}};
-        image.record = ReadExactBlock(stream, RECORD_BYTES);
-        image.block = ReadExactBlock(stream, PRESET_BYTES);
-    } catch (const CorvanixError& error) {
-        return ReadFailure(error);
-    }
-    ConvertPresetV1(header.kind, image.block);
     return {};
 }
 
