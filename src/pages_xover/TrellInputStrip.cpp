@@ -180,16 +180,7 @@ void CTrellInputStrip::OnRightClicked(int id, QPoint screenPoint) {
         MenuEntry::Item(ID_COPY, QStringLiteral("Copy"), clipboard.acceptsCopy),
         MenuEntry::Item(ID_PASTE, QStringLiteral("Paste"), clipboard.heldKind == block->pasteKind),
         MenuEntry::Separator()};
-    LinkMenu link{MenuEntry::Item(0, QStringLiteral("Linking locked"), false), false};
-    try {
-        const LinkGroups groups = ReadLinkGroups(ActiveDevice(), true, block->function);
-        link = BuildLinkMenu(groups, number_ - 1, ID_LINK_FIRST,
-                             QString::fromLatin1(block->linkTitle), false, true);
-    } catch (...) {
-        // Without the device there is nothing to link: the menu keeps the greyed item.
-    }
-    menu.push_back(MenuEntry::Item(ID_UNLINK, QStringLiteral("Unlink"), link.linked));
-    menu.push_back(std::move(link.entry));
+    AppendLinkEntries(menu, true, block->function, QString::fromLatin1(block->linkTitle), false);
     if (const int chosen = RunMenu(std::move(menu), screenPoint); chosen != 0)
         OnMenuCommand(chosen);
 }

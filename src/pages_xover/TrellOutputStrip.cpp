@@ -306,16 +306,7 @@ void CTrellOutputStrip::OnRightClicked(int id, QPoint screenPoint) {
         MenuEntry::Item(ID_COPY, QStringLiteral("Copy"), clipboard.acceptsCopy),
         MenuEntry::Item(ID_PASTE, QStringLiteral("Paste"), clipboard.heldKind == kind),
         MenuEntry::Separator()};
-    LinkMenu link{MenuEntry::Item(0, QStringLiteral("Linking locked"), false), false};
-    try {
-        const LinkGroups groups = ReadLinkGroups(ActiveDevice(), false, function);
-        link = BuildLinkMenu(groups, number_ - 1, ID_LINK_FIRST, title, function == FUNC_CHANNEL,
-                             false);
-    } catch (...) {
-        // Without the device there is nothing to link: the menu keeps the greyed item.
-    }
-    menu.push_back(MenuEntry::Item(ID_UNLINK, QStringLiteral("Unlink"), link.linked));
-    menu.push_back(std::move(link.entry));
+    AppendLinkEntries(menu, false, function, title, function == FUNC_CHANNEL);
     if (const int chosen = RunMenu(std::move(menu), screenPoint); chosen != 0)
         OnMenuCommand(chosen);
 }

@@ -8,6 +8,7 @@
 #include "model/TrellDevice.h"
 #include "pages_xover/TrellFunctionIds.h"
 #include "platform/CorvanixError.h"
+#include "pages_xover/TrellLinkMenu.h"
 #include "platform/qt/MessageWindow.h"
 
 CTrellStripBase::CTrellStripBase(QWidget* parent) : QWidget(parent) {
@@ -63,6 +64,19 @@ void CTrellStripBase::SetLit(CStateButton* button, bool lit) {
     if ((button->GetState() != 0) == lit) return;
     button->SetState(lit ? 1 : 0);
     button->update();
+}
+
+void CTrellStripBase::AppendLinkEntries(MenuEntries& menu, bool inputs, int function,
+                                        const QString& title, bool wholeChannel) {
+    LinkMenu link{MenuEntry::Item(0, QStringLiteral("Linking locked"), false), false};
+    try {
+        const LinkGroups groups = ReadLinkGroups(ActiveDevice(), inputs, function);
+        link = BuildLinkMenu(groups, number_ - 1, xo::ID_LINK_FIRST, title, wholeChannel, inputs);
+    } catch (...) {
+        // Without the device there is nothing to link: the menu keeps the greyed item.
+    }
+    menu.push_back(MenuEntry::Item(xo::ID_UNLINK, QStringLiteral("Unlink"), link.linked));
+    menu.push_back(std::move(link.entry));
 }
 
 int CTrellStripBase::RunMenu(MenuEntries menu, QPoint screenPoint) {

@@ -58,6 +58,10 @@ class CTrellStripBase : public QWidget {
     // Sets a button's lit state and repaints it when it changed.
     static void SetLit(CStateButton* button, bool lit);
 
+    // Appends "Unlink" and the link popup of `function` (titled `title`; the whole channel with
+    // `wholeChannel`) on this strip's side; "Linking locked" stands in without a device.
+    void AppendLinkEntries(MenuEntries& menu, bool inputs, int function, const QString& title,
+                           bool wholeChannel);
     // Shows the menu and returns the id chosen (0 for none).
     int RunMenu(MenuEntries menu, QPoint screenPoint);
 
