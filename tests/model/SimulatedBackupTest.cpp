@@ -19,6 +19,7 @@
 #include "support/RecordingTarget.h"
 #include "support/SimulatedProcessorPeer.h"
 #include "support/StandInResources.h"
+#include "model/SimulatedLineFixture.h"
 
 namespace {
 
@@ -37,41 +38,22 @@ struct Image {
     bool operator==(const Image&) const = default;
 };
 
-class SimulatedBackup : public ::testing::Test {
+class SimulatedBackup : public SimulatedLineFixture {
   protected:
-    SimulatedBackup() : all_(&windows_, CLASS_MASK_ALL) {
+    SimulatedBackup() : SimulatedLineFixture(SERIAL) {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "simbackup-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
         dir_ = pattern;
-        AddStandInImages(resources_);
-        SystemServices services;
-        services.profile = &profile_;
-        services.ui = &ui_;
-        services.resources = &resources_;
-        services.makePort = [] { return std::make_unique<PosixSerialPort>(); };
-        services.makeDevice = &MakeDevice;
-        system_ = std::make_unique<CSystem>(services);
-        system_->SetScanDuration(std::chrono::milliseconds(0));
-        system_->AddView(&all_);
     }
-    ~SimulatedBackup() override {
-        system_->RemoveView(&all_);
-        system_.reset();
-        std::filesystem::remove_all(dir_);
-    }
+    ~SimulatedBackup() override { std::filesystem::remove_all(dir_); }
 
     // Registered, checked and configured, as after connecting.
     CTrellDevice& Connect() {
-        EXPECT_TRUE(system_->OpenPort(peer_.SlavePath()));
-        EXPECT_TRUE(windows_.WaitFor(UWM_DEVICE_ADDED));
-        const auto added = windows_.Messages(UWM_DEVICE_ADDED);
-        auto* device = dynamic_cast<CTrellDevice*>(
-            system_->GetSlot(added.empty() ? 0 : static_cast<int>(added.front().wParam)));
-        if (device == nullptr) throw std::runtime_error("no crossover device registered");
-        device->CheckFirmware();
-        device->LoadConfiguration(true);
-        return *device;
+        CTrellDevice& device = Register();
+        device.CheckFirmware();
+        device.LoadConfiguration(true);
+        return device;
     }
 
     Image Processor() const {
@@ -99,13 +81,6 @@ class SimulatedBackup : public ::testing::Test {
 
     std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
 
-    SimulatedProcessorPeer peer_{SERIAL};  // outlives the port that talks to it
-    MemoryProfile profile_;
-    FakeUiServices ui_;
-    MemoryResourceStore resources_;
-    RecordingTarget windows_;
-    CNotifyTarget all_;
-    std::unique_ptr<CSystem> system_;
     std::filesystem::path dir_;
 };
 

@@ -21,52 +21,20 @@
 #include "support/RecordingTarget.h"
 #include "support/SimulatedProcessorPeer.h"
 #include "support/StandInResources.h"
+#include "model/SimulatedLineFixture.h"
 
 namespace {
 
 constexpr std::uint16_t SERIAL = 0x0123;
 
-class SimulatedLine : public ::testing::Test {
+class SimulatedLine : public SimulatedLineFixture {
   protected:
-    SimulatedLine() : all_(&windows_, CLASS_MASK_ALL) {
-        AddStandInImages(resources_);
-        SystemServices services;
-        services.profile = &profile_;
-        services.ui = &ui_;
-        services.resources = &resources_;
-        services.makePort = [] { return std::make_unique<PosixSerialPort>(); };
-        services.makeDevice = &MakeDevice;
-        system_ = std::make_unique<CSystem>(services);
-        system_->SetScanDuration(std::chrono::milliseconds(0));
-        system_->AddView(&all_);
-    }
-    ~SimulatedLine() override {
-        system_->RemoveView(&all_);
-        system_.reset();
-    }
-
-    CTrellDevice& Register() {
-        EXPECT_TRUE(system_->OpenPort(peer_.SlavePath()));
-        EXPECT_TRUE(windows_.WaitFor(UWM_DEVICE_ADDED));
-        const auto added = windows_.Messages(UWM_DEVICE_ADDED);
-        auto* device = dynamic_cast<CTrellDevice*>(
-            system_->GetSlot(added.empty() ? 0 : static_cast<int>(added.front().wParam)));
-        if (device == nullptr) throw std::runtime_error("no crossover device registered");
-        return *device;
-    }
+    SimulatedLine() : SimulatedLineFixture(SERIAL) {}
 
     template <class T>
     T& Function(CTrellDevice& device, std::uint16_t channel, std::uint16_t id) {
         return dynamic_cast<T&>(*device.GetFunction(channel, id));
     }
-
-    SimulatedProcessorPeer peer_{SERIAL};  // outlives the port that talks to it
-    MemoryProfile profile_;
-    FakeUiServices ui_;
-    MemoryResourceStore resources_;
-    RecordingTarget windows_;
-    CNotifyTarget all_;
-    std::unique_ptr<CSystem> system_;
 };
 
 TEST_F(SimulatedLine, RegistrationAndFirmwareCheckFindASoundProcessor) {
