@@ -116,7 +116,8 @@ int CDevice::WriteMemory(std::uint32_t address, int words, const std::uint16_t* 
     if (system_ == nullptr) return -1;
     CSerialMessage message(this);
     return TransferBlocks(address, words, progress, [&](std::uint32_t at, int count, int first) {
-        message.BuildMemoryWriteSelf(at, std::span(buffer + first, static_cast<std::size_t>(count)));
+        message.BuildMemoryWriteSelf(at,
+                                     std::span(buffer + first, static_cast<std::size_t>(count)));
         system_->SendAndWait(&message);
         return message.GetResult() == CSerialMessage::RESULT_OK;
     });

@@ -26,7 +26,7 @@ class ProgressSink;
 // notified from any thread; a device replaced in its slot deletes itself once no window is
 // registered with it.
 class CDevice {
-public:
+  public:
     static constexpr int MAX_PRESETS = 60;
     static constexpr int DEFAULT_PRESET_COUNT = 40;
     static constexpr std::size_t IDENTITY_WORDS = 43;
@@ -116,7 +116,7 @@ public:
     std::uint32_t GetConfigurationLoaded() const { return configurationLoaded_; }
     void SetConfigurationLoaded(std::uint32_t value) { configurationLoaded_ = value; }
 
-protected:
+  protected:
     void DeleteIfOrphaned();
     void SetValid(bool valid) { valid_ = valid; }
 
@@ -141,7 +141,7 @@ protected:
     std::uint16_t slot_ = 0;
     std::atomic<bool> pendingDeletion_ = false;
 
-private:
+  private:
     mutable std::mutex viewsMutex_;
     bool deleting_ = false;
     std::vector<MessageTarget*> views_;  // most recently added first

@@ -8,7 +8,7 @@ class CDevice;
 // Base of a device's state and configuration block. The device classes' state objects parse
 // and build the block; the device manager reads only the selected-channel word.
 class CDeviceState {
-public:
+  public:
     CDeviceState(CSystem* system, CDevice* device) : system_(system), device_(device) {}
     virtual ~CDeviceState() = default;
     CDeviceState(const CDeviceState&) = delete;
@@ -25,7 +25,7 @@ public:
     std::uint16_t GetSelectedChannel() const { return selectedChannel_; }
     void SetSelectedChannel(std::uint16_t channel) { selectedChannel_ = channel; }
 
-protected:
+  protected:
     CSystem* system_;
     CDevice* device_;
     std::uint16_t selectedChannel_ = 0;

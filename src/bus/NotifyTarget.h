@@ -10,7 +10,7 @@
 // A window's registration in one of the device manager's lists: the window (not owned) and the
 // device classes it follows. The window owns the record and removes it before it is destroyed.
 class CNotifyTarget {
-public:
+  public:
     CNotifyTarget(MessageTarget* window, std::uint16_t mask) : window_(window), mask_(mask) {}
 
     void Post(std::uint32_t message, WParam wParam, LParam lParam,
@@ -21,7 +21,7 @@ public:
     std::uint16_t GetMask() const { return mask_; }
     void SetMask(std::uint16_t mask) { mask_ = mask; }
 
-private:
+  private:
     MessageTarget* window_;
     std::uint16_t mask_;
 };
@@ -29,7 +29,7 @@ private:
 // A guarded list of registrations; the newest is notified first. A walk never overlaps an
 // addition or a removal.
 class CViewList {
-public:
+  public:
     void AddHead(CNotifyTarget* target);
     // Removing a record that is not in the list changes nothing.
     void Remove(CNotifyTarget* target);
@@ -38,7 +38,7 @@ public:
               const std::shared_ptr<const void>& payload = {}) const;
     std::size_t Size() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<CNotifyTarget*> targets_;
 };

@@ -8,8 +8,8 @@
 #include "platform/MemBlock.h"
 
 // Permission bits of a preset's flag word: a set bit denies the action.
-inline constexpr std::uint16_t PRESET_LOCK_LOAD = 1u << 0;     // recall from disk
-inline constexpr std::uint16_t PRESET_LOCK_SAVE = 1u << 1;     // store to disk
+inline constexpr std::uint16_t PRESET_LOCK_LOAD = 1u << 0;  // recall from disk
+inline constexpr std::uint16_t PRESET_LOCK_SAVE = 1u << 1;  // store to disk
 inline constexpr std::uint16_t PRESET_LOCK_CLEAR = 1u << 2;
 inline constexpr std::uint16_t PRESET_LOCK_STORE = 1u << 3;
 inline constexpr std::uint16_t PRESET_LOCK_RECALL = 1u << 4;
@@ -18,7 +18,7 @@ inline constexpr std::uint16_t PRESET_FLAG_USED = 1u << 15;
 // One entry of an equaliser preset directory, bound to its record in the device's directory
 // image. Names are 8-bit text kept byte for byte. The permission bits live in memory only.
 class CPreset {
-public:
+  public:
     static constexpr std::size_t DATA_BYTES = 4224;
 
     CPreset() = default;
@@ -54,7 +54,7 @@ public:
     // The equaliser device's cache of the preset's data (allocated on first use).
     std::vector<std::uint8_t>& Data();
 
-protected:
+  protected:
     // Byte offset of this entry's record in the image, or -1 when unbound or out of the image.
     long RecordOffset() const;
     // Binds the entry to record `index` with everything cleared; returns RecordOffset().
@@ -70,14 +70,14 @@ protected:
     std::uint16_t flags_ = 0;
     bool loaded_ = false;
 
-private:
+  private:
     void SetRight(std::uint16_t bit, bool allowed);
     void WriteUsedBit(bool used);
 };
 
 // The crossover form of an entry: the flag word, rights included, is stored in the record.
 class CTrellPresetEntry : public CPreset {
-public:
+  public:
     void AttachEntry(int index, MemBlock* image) override;
     void SetName(const std::string& name) override;
     void SetTime(std::uint32_t secondsSince1970) override;
@@ -90,7 +90,7 @@ public:
     void SetCanStore(bool locked) override { Lock(PRESET_LOCK_STORE, locked); }
     void SetCanRecall(bool locked) override { Lock(PRESET_LOCK_RECALL, locked); }
 
-private:
+  private:
     void Lock(std::uint16_t bit, bool locked);
     void WriteFlags();
 };

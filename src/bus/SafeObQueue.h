@@ -8,7 +8,7 @@
 // does not own what it holds.
 template <typename T>
 class CSafeObQueue {
-public:
+  public:
     static constexpr std::size_t MAX_ENTRIES = 256;
 
     // False when the queue is full and the object was not queued.
@@ -36,7 +36,7 @@ public:
         return entries_.size();
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::deque<T*> entries_;
 };

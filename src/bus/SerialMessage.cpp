@@ -24,7 +24,9 @@ constexpr std::uint16_t AddressLow(std::uint32_t address) {
 constexpr std::uint16_t Low(std::uint32_t value) {
     return static_cast<std::uint16_t>(value & 0xFFFF);
 }
-constexpr std::uint16_t High(std::uint32_t value) { return static_cast<std::uint16_t>(value >> 16); }
+constexpr std::uint16_t High(std::uint32_t value) {
+    return static_cast<std::uint16_t>(value >> 16);
+}
 
 std::uint32_t FloatBits(float value) { return std::bit_cast<std::uint32_t>(value); }
 
@@ -81,8 +83,7 @@ void CSerialMessage::BuildOwn(std::uint16_t opcode, std::span<const std::uint16_
 }
 
 void CSerialMessage::BuildMemoryWrite(std::uint16_t serial, std::uint16_t type,
-                                      std::uint32_t address,
-                                      std::span<const std::uint16_t> words) {
+                                      std::uint32_t address, std::span<const std::uint16_t> words) {
     const auto payload = MemoryPayload(address, static_cast<std::uint16_t>(words.size()), words);
     BuildFrame(serial, type, CommandWord(OP_WRITE_MEMORY), payload, ACK_BYTES, true);
 }
@@ -133,8 +134,8 @@ void CSerialMessage::BuildDisplayLines(std::uint16_t serial, std::uint16_t type,
     BuildFrame(serial, type, CommandWord(OP_EQ_DISPLAY_LINES), payload, ACK_BYTES, true);
 }
 
-void CSerialMessage::BuildChannelMode(std::uint16_t serial, std::uint16_t type,
-                                      std::uint16_t mode, std::uint16_t second) {
+void CSerialMessage::BuildChannelMode(std::uint16_t serial, std::uint16_t type, std::uint16_t mode,
+                                      std::uint16_t second) {
     const std::array<std::uint16_t, 2> payload{mode, second};
     BuildFrame(serial, type, CommandWord(OP_EQ_CHANNEL_MODE), payload, ACK_BYTES, true);
 }
@@ -171,8 +172,8 @@ void CSerialMessage::BuildStateWordWrite(std::uint16_t field, std::uint16_t valu
 
 void CSerialMessage::BuildDelayWrite(std::uint32_t delayA, std::uint32_t delayB,
                                      std::uint16_t flags) {
-    const std::array<std::uint16_t, 5> payload{Low(delayA), High(delayA), Low(delayB),
-                                               High(delayB), flags};
+    const std::array<std::uint16_t, 5> payload{Low(delayA), High(delayA), Low(delayB), High(delayB),
+                                               flags};
     BuildOwn(OP_SET_DELAY, payload, ACK_BYTES);
 }
 
@@ -206,15 +207,14 @@ void CSerialMessage::BuildPresetEntryWrite(int index, bool used) {
     image.SetWord((record + 22) / 2, 0x0101);
     pd::StoreCheckWord(image, count);
 
-    const std::uint32_t base = device_->GetDeviceClass() == DEVICE_CLASS_XO
-                                   ? pd::XO_BASE_ADDRESS
-                                   : pd::EQ_BASE_ADDRESS;
+    const std::uint32_t base =
+        device_->GetDeviceClass() == DEVICE_CLASS_XO ? pd::XO_BASE_ADDRESS : pd::EQ_BASE_ADDRESS;
     const std::uint32_t recordAddress = base + static_cast<std::uint32_t>(record);
     const std::uint32_t checkAddress = base + static_cast<std::uint32_t>(pd::RecordOffset(count));
-    std::vector<std::uint16_t> payload{3,
-                                       AddressHigh(base),          AddressLow(base),          4,
-                                       AddressHigh(recordAddress), AddressLow(recordAddress), 12,
-                                       AddressHigh(checkAddress),  AddressLow(checkAddress),  1};
+    std::vector<std::uint16_t> payload{3,  AddressHigh(base),          AddressLow(base),
+                                       4,  AddressHigh(recordAddress), AddressLow(recordAddress),
+                                       12, AddressHigh(checkAddress),  AddressLow(checkAddress),
+                                       1};
     for (std::size_t w = 0; w < 4; ++w) payload.push_back(image.Word(w));
     for (std::size_t w = 0; w < 12; ++w) payload.push_back(image.Word(record / 2 + w));
     payload.push_back(image.Word(pd::CheckWordIndex(count)));
@@ -232,9 +232,9 @@ void CSerialMessage::BuildTrellPresetEntryWrite(int index) {
     const std::uint32_t recordAddress = pd::XO_BASE_ADDRESS + static_cast<std::uint32_t>(record);
     const std::uint32_t checkAddress =
         pd::XO_BASE_ADDRESS + static_cast<std::uint32_t>(pd::RecordOffset(count));
-    std::vector<std::uint16_t> payload{2,
-                                       AddressHigh(recordAddress), AddressLow(recordAddress), 12,
-                                       AddressHigh(checkAddress),  AddressLow(checkAddress),  1};
+    std::vector<std::uint16_t> payload{2,  AddressHigh(recordAddress), AddressLow(recordAddress),
+                                       12, AddressHigh(checkAddress),  AddressLow(checkAddress),
+                                       1};
     for (std::size_t w = 0; w < 12; ++w) payload.push_back(image.Word(record / 2 + w));
     payload.push_back(image.Word(pd::CheckWordIndex(count)));
     BuildOwn(OP_SCATTER_WRITE, payload, ACK_BYTES);

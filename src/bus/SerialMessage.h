@@ -14,7 +14,7 @@ class CDevice;
 // acknowledgement or for no reply), completion event, time-out and result. Owned by its sender;
 // the worker uses it only between taking it from the queue and setting its event.
 class CSerialMessage {
-public:
+  public:
     // Result codes of an exchange; other values are platform error numbers.
     static constexpr int RESULT_OK = 0;
     static constexpr int RESULT_TIMEOUT = 1;
@@ -100,7 +100,7 @@ public:
     // Word i of the reply's payload (reply word 5 + i).
     std::uint16_t ReplyPayloadWord(std::size_t i) const;
 
-private:
+  private:
     // Lays out a frame with the given payload and sets the reply size and expectation.
     void BuildFrame(std::uint16_t serial, std::uint16_t type, std::uint16_t command,
                     std::span<const std::uint16_t> payload, std::size_t replyBytes,

@@ -55,7 +55,7 @@ struct SystemServices {
 // interface thread. The slots, the count and the active index are guarded by one lock; slot
 // pointers are never null.
 class CSystem {
-public:
+  public:
     static constexpr unsigned TRANSACT_RETRIES = 3;
     static constexpr int STATUS_POLLS_PER_TURN = 4;
 
@@ -91,8 +91,7 @@ public:
     void RemoveView(CNotifyTarget* target) { eventList_.Remove(target); }
     void AddLiveDataView(CNotifyTarget* target) { liveDataList_.AddHead(target); }
     void RemoveLiveDataView(CNotifyTarget* target) { liveDataList_.Remove(target); }
-    void Broadcast(std::uint16_t mask, std::uint32_t message, std::uint16_t wParam,
-                   LParam lParam);
+    void Broadcast(std::uint16_t mask, std::uint32_t message, std::uint16_t wParam, LParam lParam);
     // Posts a copy of the reply, shared by the receivers of this posting only.
     void PostLiveData(const MemBlock& reply, std::uint16_t mask);
 
@@ -137,7 +136,7 @@ public:
     // How long the start-up scan runs (5 s in the product).
     void SetScanDuration(std::chrono::milliseconds duration) { scanDuration_ = duration; }
 
-private:
+  private:
     CDevice* LookUp(int index, std::uint16_t mask, const char* invalidText) const;
     CDevice* MakeDevice(std::uint16_t serial, std::uint16_t type);
     void StartWorker(int (*thread)(CSystem*));
@@ -160,8 +159,8 @@ private:
     std::unique_ptr<SerialPort> port_;
     std::thread worker_;
     CSafeObQueue<CSerialMessage> queue_;
-    std::mutex sendGate_;   // orders queueing against the worker's final release
-    Event workQueued_;      // wakes an idle worker
+    std::mutex sendGate_;  // orders queueing against the worker's final release
+    Event workQueued_;     // wakes an idle worker
     std::atomic<bool> livePolling_ = false;
     std::atomic<bool> statusPolling_ = false;
     std::atomic<bool> discovery_ = false;

@@ -5,9 +5,12 @@
 std::uint16_t CSystem::SoloMaskFor(std::uint16_t selectedChannel) {
     // The channel not being edited is muted; nothing when both channels are linked.
     switch (selectedChannel) {
-        case 0: return 2;
-        case 1: return 1;
-        default: return 0;
+        case 0:
+            return 2;
+        case 1:
+            return 1;
+        default:
+            return 0;
     }
 }
 

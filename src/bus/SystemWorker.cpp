@@ -18,9 +18,8 @@ std::unique_ptr<CSerialMessage> MakeDiscoveryMessage() {
     MemBlock request(frame::FrameBytes(0));
     frame::Write(request, SERIAL_BROADCAST, DEVICE_TYPE_ANY,
                  CommandWord(OP_DISCOVER, CMD_FLAG_DISCOVER), {});
-    return std::make_unique<CSerialMessage>(nullptr, std::move(request),
-                                            MemBlock(frame::FrameBytes(0)), DISCOVERY_TIMEOUT_MS,
-                                            true);
+    return std::make_unique<CSerialMessage>(
+        nullptr, std::move(request), MemBlock(frame::FrameBytes(0)), DISCOVERY_TIMEOUT_MS, true);
 }
 }  // namespace
 

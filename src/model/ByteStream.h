@@ -13,7 +13,7 @@
 // Failures throw CorvanixError: "Memory Error" for a block that cannot be held (a size of -1
 // among them), kEndOfStreamText when the data ends before a value, a block or its size does.
 class CByteStream {
-public:
+  public:
     // Mode bits.
     static constexpr std::uint32_t kStore = 0;
     static constexpr std::uint32_t kLoad = 1;
@@ -57,7 +57,7 @@ public:
     // Loading: makes at least `needed` bytes buffered, or as many as are left.
     virtual void FillBuffer(std::size_t needed);
 
-protected:
+  protected:
     // Bytes that can still be read: the unread buffered ones plus what lies behind them.
     virtual std::uint64_t BytesLeft() const { return Buffered(); }
 
@@ -72,7 +72,7 @@ protected:
     std::size_t end_;
     std::unique_ptr<std::uint8_t[]> buffer_;
 
-private:
+  private:
     void PutInteger(std::uint32_t value, std::size_t bytes);
     std::uint32_t GetInteger(std::size_t bytes);
 };

@@ -13,7 +13,7 @@
 // as each block defines), each stored as two 16-bit words, low word first. Indices count
 // 32-bit values and are checked: a block never reads or writes outside the image.
 class ConfigImage {
-public:
+  public:
     explicit ConfigImage(std::size_t values) : words_(2 * values, 0) {}
     // The words as read from the device; an odd last word belongs to no value.
     explicit ConfigImage(std::vector<std::uint16_t> words) : words_(std::move(words)) {}
@@ -49,7 +49,7 @@ public:
         for (std::size_t i = 0; i < values.size(); ++i) SetFloat(first + i, values[i]);
     }
 
-private:
+  private:
     void Check(std::size_t first, std::size_t count) const {
         if (first > ValueCount() || count > ValueCount() - first)
             throw CorvanixError("configuration index out of range");

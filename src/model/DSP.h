@@ -27,7 +27,7 @@ struct ConfigSection {
 // glide workers, curve engines) while the function object's lock is held, and block in
 // CSystem::SendAndWait.
 class CDSP {
-public:
+  public:
     CDSP(CSystem* system, CDevice* device, std::uint16_t channel);
     virtual ~CDSP();
     CDSP(const CDSP&) = delete;
@@ -76,7 +76,7 @@ public:
     std::span<const std::uint16_t> SectionMap() const { return sectionMap_; }
     std::size_t SectionMapSize() const { return sectionMap_.size(); }
 
-protected:
+  protected:
     // Keeps a copy of the family's section map.
     void SetSectionMap(std::span<const std::uint16_t> words);
 
@@ -85,6 +85,6 @@ protected:
     std::atomic<std::uint16_t> channel_;
     std::vector<std::unique_ptr<CDSPFunction>> functions_;
 
-private:
+  private:
     std::vector<std::uint16_t> sectionMap_;
 };

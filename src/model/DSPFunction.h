@@ -20,7 +20,7 @@ class ConfigImage;
 // a setter, so one object's edits never interleave. A failed transaction is not reported: the
 // object keeps the new values and broadcasts nothing.
 class CDSPFunction {
-public:
+  public:
     CDSPFunction() = default;
     // Starts bypassed; the subclass sets its defaults and its own initial flag.
     CDSPFunction(CSystem* system, CDevice* device, CDSP* owner, std::uint32_t changeMessage,
@@ -65,7 +65,7 @@ public:
     CDevice* GetDevice() const { return device_; }
     CDSP* GetOwner() const { return owner_; }
 
-protected:
+  protected:
     // `other` as the kind T whose fields are copied; throws for another kind.
     template <class T>
     static const T& As(const CDSPFunction& other) {

@@ -9,7 +9,7 @@
 // calls Close (which flushes), destroys the stream and then closes the file; the stream never
 // owns the file. Once closed or aborted the stream no longer touches the file.
 class CFileByteStream : public CByteStream {
-public:
+  public:
     CFileByteStream(std::uint32_t mode, RawFile& file);
 
     const std::string& GetPath() const { return path_; }
@@ -24,10 +24,10 @@ public:
     std::uint64_t GetLength() override;
     void FillBuffer(std::size_t needed) override;
 
-protected:
+  protected:
     std::uint64_t BytesLeft() const override;
 
-private:
+  private:
     RawFile& File() const;
 
     std::string path_;

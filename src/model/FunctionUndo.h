@@ -10,13 +10,13 @@ class CDSPFunction;
 // channel (the device outlives its undo record); the snapshot belongs to the record. A record
 // without a snapshot (a block that is never copied) or without a function does nothing.
 class CFunctionUndo : public CUndoRecord {
-public:
+  public:
     CFunctionUndo(CDSPFunction* function, std::unique_ptr<CDSPFunction> clone);
     ~CFunctionUndo() override;
 
     void Undo() override;
 
-private:
+  private:
     CDSPFunction* function_;
     std::unique_ptr<CDSPFunction> clone_;
 };

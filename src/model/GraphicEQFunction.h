@@ -11,7 +11,7 @@
 // values a band (-a1, -a2, b0 - 1) in six sections of five bands. Base of the crossover's
 // input equaliser.
 class CGraphicEQFunction : public CDSPFunction {
-public:
+  public:
     static constexpr std::size_t BANDS = 30;
     static constexpr std::size_t VALUES = 3 * BANDS;
     static constexpr std::size_t BANDS_PER_SECTION = 5;
@@ -52,7 +52,7 @@ public:
     // The 30 gains that the values at this block's index in `image` encode.
     virtual void GainsFromCoefficients(const ConfigImage& image, Gains& gains) const;
 
-protected:
+  protected:
     void CopyBands(const CGraphicEQFunction& other);
     // Every band takes q, then bands 26 to 29 are narrowed.
     void ApplyCommonQ(double q);

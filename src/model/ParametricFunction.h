@@ -9,7 +9,7 @@
 // values lie at the channel's parametric index + 4 x band; a copy applied to another band
 // lands at that band's own place.
 class CParametricFunction : public CDSPFunction {
-public:
+  public:
     CParametricFunction();
     CParametricFunction(CSystem* system, CDevice* device, CDSP* owner, std::uint16_t functionId,
                         std::uint16_t band, std::uint16_t configIndex);
@@ -39,7 +39,7 @@ public:
         return static_cast<std::uint16_t>(configIndex_ + 4 * band_);
     }
 
-private:
+  private:
     void CopyParams(const CParametricFunction& other);
 
     double frequency_ = 2500.0;

@@ -9,9 +9,8 @@
 // 11) and CLowPassFunction (id 12). Two sections of ten values at the configuration index and
 // a type word (type << 16) + order at a second index, written in one frame. SetParams takes
 // orders 1 to 4.
-class CPassFilterFunction
-    : public CPassFilterParams<CPassFilterFunction, std::array<float, 10>> {
-public:
+class CPassFilterFunction : public CPassFilterParams<CPassFilterFunction, std::array<float, 10>> {
+  public:
     static constexpr int DEFAULT_ORDER = 4;
     static constexpr int DEFAULT_TYPE = PASS_BUTTERWORTH;
     // Assignment copies everything CopyAll copies (see CDSPFunction::operator=).
@@ -35,7 +34,7 @@ public:
 
     std::uint16_t GetTypeWordIndex() const { return typeWordIndex_; }
 
-protected:
+  protected:
     // A value holder.
     CPassFilterFunction(PassKind kind, double defaultFrequency);
     // indices: the sections' configuration index, then the type word's.
@@ -43,7 +42,7 @@ protected:
                         CDSP* owner, std::uint32_t changeMessage, std::uint16_t functionId,
                         const std::array<std::uint16_t, 2>& indices);
 
-private:
+  private:
     std::uint32_t TypeWord() const;
 
     const double defaultFrequency_;
@@ -51,7 +50,7 @@ private:
 };
 
 class CHighPassFunction : public CPassFilterFunction {
-public:
+  public:
     static constexpr double DEFAULT_FREQUENCY = 100.0;
     CHighPassFunction();
     CHighPassFunction(CSystem* system, CDevice* device, CDSP* owner, std::uint16_t functionId,
@@ -66,7 +65,7 @@ public:
 };
 
 class CLowPassFunction : public CPassFilterFunction {
-public:
+  public:
     static constexpr double DEFAULT_FREQUENCY = 20000.0;
     CLowPassFunction();
     CLowPassFunction(CSystem* system, CDevice* device, CDSP* owner, std::uint16_t functionId,

@@ -10,7 +10,7 @@
 // shelf), on the equaliser's channels and on every crossover channel. Both send five packed
 // values through their channel's UpdateSection, which knows where they lie.
 class CShelvingFunction : public CDSPFunction {
-public:
+  public:
     // Assignment copies everything CopyAll copies (see CDSPFunction::operator=).
     using CDSPFunction::operator=;
     CShelvingFunction& operator=(const CShelvingFunction& other) {
@@ -32,7 +32,7 @@ public:
 
     bool IsHighShelf() const { return high_; }
 
-protected:
+  protected:
     static constexpr double DEFAULT_GAIN = 3.0;
     static constexpr int DEFAULT_ORDER = 2;
 
@@ -42,7 +42,7 @@ protected:
                       CDSP* owner, std::uint32_t changeMessage, std::uint16_t functionId,
                       std::uint16_t configIndex);
 
-private:
+  private:
     void Design(double frequency, double gain, int order, SectionCoefficients& b,
                 SectionCoefficients& a) const;
     const CShelvingFunction& SameKind(const CDSPFunction& other) const;
@@ -58,7 +58,7 @@ private:
 
 // Low shelf (function id 13; default 500 Hz, +3 dB, second order).
 class CBassFunction : public CShelvingFunction {
-public:
+  public:
     static constexpr double DEFAULT_FREQUENCY = 500.0;
     CBassFunction();
     CBassFunction(CSystem* system, CDevice* device, CDSP* owner, std::uint16_t functionId,
@@ -74,7 +74,7 @@ public:
 
 // High shelf (function id 14; default 5000 Hz, +3 dB, second order).
 class CTrebleFunction : public CShelvingFunction {
-public:
+  public:
     static constexpr double DEFAULT_FREQUENCY = 5000.0;
     CTrebleFunction();
     CTrebleFunction(CSystem* system, CDevice* device, CDSP* owner, std::uint16_t functionId,

@@ -20,8 +20,7 @@ struct BackupImage {
 // Reads and checks a whole backup for a device of `type`; old presets come out converted. A
 // directory or owner block that the device would not take as it stands (a wrong check word or
 // sum, a scramble `start` that does not match) makes the file invalid.
-Outcome ReadBackup(CByteStream& stream, std::uint16_t type, std::uint8_t start,
-                   BackupImage& image);
+Outcome ReadBackup(CByteStream& stream, std::uint16_t type, std::uint8_t start, BackupImage& image);
 
 struct PresetImage {
     std::vector<std::uint8_t> record;

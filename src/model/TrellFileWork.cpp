@@ -115,13 +115,13 @@ void SaveWithWorker(CSystem& system, const std::string& path, const std::string&
     const std::uint8_t start = ScrambleStart(system.GetProfile());
     // Shared with the worker, which may outlive a dialog closed after an abort.
     auto outcome = std::make_shared<Outcome>();
-    const MessageResult shown = ui.RunWithThread(
-        caption, true,
-        [system = &system, texts, write = std::move(write), file, outcome,
-         start](ProgressTask& task) {
-            *outcome = RunFileWorker(task, system, texts,
-                                     [&] { return write(*file, task, start); });
-        });
+    const MessageResult shown =
+        ui.RunWithThread(caption, true,
+                         [system = &system, texts, write = std::move(write), file, outcome,
+                          start](ProgressTask& task) {
+                             *outcome = RunFileWorker(task, system, texts,
+                                                      [&] { return write(*file, task, start); });
+                         });
     if (shown == MessageResult::Ok) Report(ui, *outcome);
 }
 

@@ -7,8 +7,8 @@
 #include "controls/TrellRClickButton.h"
 #include "model/TrellDevice.h"
 #include "pages_xover/TrellFunctionIds.h"
-#include "platform/CorvanixError.h"
 #include "pages_xover/TrellLinkMenu.h"
+#include "platform/CorvanixError.h"
 #include "platform/qt/MessageWindow.h"
 
 CTrellStripBase::CTrellStripBase(QWidget* parent) : QWidget(parent) {

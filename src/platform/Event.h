@@ -6,7 +6,7 @@
 
 // A signalling event: auto-reset (one waiter released per Set) or manual-reset.
 class Event {
-public:
+  public:
     explicit Event(bool manualReset = false, bool initiallySet = false)
         : manual_(manualReset), signalled_(initiallySet) {}
 
@@ -22,7 +22,7 @@ public:
     // Waits at most `limit`; true when the event was signalled.
     bool WaitFor(std::chrono::milliseconds limit);
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::condition_variable cv_;
     bool manual_;

@@ -7,7 +7,7 @@
 // An owned byte buffer of exact size with little-endian 16-bit word access: what the bus and the
 // device memory move. A size of 0 stands for "no block".
 class MemBlock {
-public:
+  public:
     MemBlock() = default;
     explicit MemBlock(std::size_t bytes) : bytes_(bytes, 0) {}
     explicit MemBlock(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
@@ -27,7 +27,10 @@ public:
     }
     // Changes the size and keeps the content that still fits.
     void Resize(std::size_t bytes) { bytes_.resize(bytes, 0); }
-    void Clear() { bytes_.clear(); bytes_.shrink_to_fit(); }
+    void Clear() {
+        bytes_.clear();
+        bytes_.shrink_to_fit();
+    }
 
     // Word i at byte offset 2i, low byte first. Out-of-range reads give 0 and writes are ignored.
     std::uint16_t Word(std::size_t i) const {
@@ -42,6 +45,6 @@ public:
 
     bool operator==(const MemBlock&) const = default;
 
-private:
+  private:
     std::vector<std::uint8_t> bytes_;
 };

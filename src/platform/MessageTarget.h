@@ -19,7 +19,7 @@ struct PostedMessage {
 // asynchronous, thread-safe and keeps the order of one sender's messages; it never blocks on
 // the receiver.
 class MessageTarget {
-public:
+  public:
     virtual ~MessageTarget() = default;
     virtual void Post(const PostedMessage& message) = 0;
 

@@ -7,7 +7,7 @@
 
 // Per-user settings under the application's key, by section and entry.
 class Profile {
-public:
+  public:
     virtual ~Profile() = default;
     virtual int GetProfileInt(const std::string& section, const std::string& entry,
                               int defaultValue) const = 0;
@@ -21,7 +21,7 @@ public:
 
 // Settings held in memory: the tests' profile, and the fallback when nothing persists.
 class MemoryProfile : public Profile {
-public:
+  public:
     int GetProfileInt(const std::string& section, const std::string& entry,
                       int defaultValue) const override;
     std::string GetProfileString(const std::string& section, const std::string& entry,
@@ -31,7 +31,7 @@ public:
                             const std::string& value) override;
     bool Has(const std::string& section, const std::string& entry) const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::map<std::pair<std::string, std::string>, std::string> values_;
 };

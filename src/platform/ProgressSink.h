@@ -4,7 +4,7 @@
 
 // A progress bar as the core sees it. Implementations are safe to call from any thread.
 class ProgressSink {
-public:
+  public:
     virtual ~ProgressSink() = default;
     virtual void SetRange(int lower, int upper) = 0;
     virtual void SetPos(int position) = 0;

@@ -17,7 +17,7 @@
 // before it goes; every call to them is made under the task's lock, so none meets a closing
 // dialog.
 class ProgressTask {
-public:
+  public:
     explicit ProgressTask(void* context = nullptr) : context_(context) {}
     ProgressTask(const ProgressTask&) = delete;
     ProgressTask& operator=(const ProgressTask&) = delete;
@@ -45,10 +45,10 @@ public:
     // Runner side: set when the worker function has returned, whatever the way.
     Event& Finished() { return finished_; }
 
-private:
+  private:
     // Forwards to the attached bar under the task's lock.
     class BarProxy : public ProgressSink {
-    public:
+      public:
         explicit BarProxy(ProgressTask& task) : task_(task) {}
         void SetRange(int lower, int upper) override;
         void SetPos(int position) override;
@@ -56,7 +56,7 @@ private:
         void StepIt() override;
         void SetText(const std::string& text) override;
 
-    private:
+      private:
         template <typename Call>
         void Forward(Call call);
         ProgressTask& task_;

@@ -7,7 +7,7 @@
 // A seekable file of raw bytes, opened and closed by its owner. Every failure throws
 // CorvanixError; reaching the end of the file while reading is not a failure.
 class RawFile {
-public:
+  public:
     virtual ~RawFile() = default;
 
     // Reads up to `size` bytes at the current position and returns how many were read; fewer

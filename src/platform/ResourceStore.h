@@ -8,7 +8,7 @@
 // The images built into the program (DSP programs "LDR", controller firmware "FIRMWARE"),
 // found by resource type and number. Implementations are safe to read from any thread.
 class ResourceStore {
-public:
+  public:
     virtual ~ResourceStore() = default;
 
     // A copy of the resource's bytes; nullopt when the program holds no such resource.

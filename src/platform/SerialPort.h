@@ -25,7 +25,7 @@ struct SerialIoResult {
 // The serial line to the processors. One thread does the I/O; `Cancel` may be called from any
 // thread and makes a Read or Write in progress return at once.
 class SerialPort {
-public:
+  public:
     virtual ~SerialPort() = default;
 
     // Opens the named port exclusively (not shared with any other program).
@@ -53,4 +53,3 @@ public:
 
     virtual void Cancel() = 0;
 };
-

@@ -7,7 +7,7 @@
 
 // A file on disk through the C library, for device files, backups and dumps.
 class StdFile : public RawFile {
-public:
+  public:
     enum class Mode {
         Read,    // an existing file, read only
         Create,  // a new or emptied file, written (and readable)
@@ -32,7 +32,7 @@ public:
     void Close();
     bool IsOpen() const { return file_ != nullptr; }
 
-private:
+  private:
     enum class LastOp { None, Read, Write };
 
     std::FILE* Handle() const;

@@ -14,7 +14,7 @@ enum class MessageResult { Ok, Cancel, Yes, No };
 // What the core asks of the user interface. Calls may come from any thread; the product
 // marshals them to the GUI thread.
 class UiServices {
-public:
+  public:
     virtual ~UiServices() = default;
 
     // Shows a message box and waits for the answer. Never called on the bus worker, which must
@@ -50,6 +50,5 @@ public:
     virtual std::string ChooseFileToOpen(const std::string& title, const std::string& filter,
                                          const std::string& extension) = 0;
     virtual std::string ChooseFileToSave(const std::string& title, const std::string& filter,
-                                         const std::string& extension,
-                                         const std::string& name) = 0;
+                                         const std::string& extension, const std::string& name) = 0;
 };

@@ -13,7 +13,7 @@
 namespace {
 
 class OfflineProgram : public AppFixture {
-protected:
+  protected:
     OfflineProgram() {
         makeOffline_ = &MakeOfflineDevice;
         makeTrellSynoptic_ = &MakeTrellSynopticPage;

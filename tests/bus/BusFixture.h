@@ -16,7 +16,7 @@
 
 // A device manager on an in-memory line with scripted processors on the far side.
 class BusFixture : public ::testing::Test {
-protected:
+  protected:
     BusFixture() : all_(&windows_, CLASS_MASK_ALL) {
         SystemServices services;
         services.profile = &profile_;

@@ -44,9 +44,12 @@ TEST_F(Registration, DeviceLandsInTheSlotItRemembersAndKeepsItsRecord) {
     // The registration reads, byte for byte as the processor received them.
     const auto reads = WrittenWithCommand(READ);
     ASSERT_GE(reads.size(), 4u);
-    EXPECT_EQ(reads[0], FrameBuilder::Words(FrameBuilder::Frame(0x42, 2, READ, {0x40, 0x2000, 43})));
-    EXPECT_EQ(reads[1], FrameBuilder::Words(FrameBuilder::Frame(0x42, 2, READ, {0x40, 0x0400, 128})));
-    EXPECT_EQ(reads[2], FrameBuilder::Words(FrameBuilder::Frame(0x42, 2, READ, {0x40, 0x0500, 128})));
+    EXPECT_EQ(reads[0],
+              FrameBuilder::Words(FrameBuilder::Frame(0x42, 2, READ, {0x40, 0x2000, 43})));
+    EXPECT_EQ(reads[1],
+              FrameBuilder::Words(FrameBuilder::Frame(0x42, 2, READ, {0x40, 0x0400, 128})));
+    EXPECT_EQ(reads[2],
+              FrameBuilder::Words(FrameBuilder::Frame(0x42, 2, READ, {0x40, 0x0500, 128})));
     EXPECT_EQ(reads[3], FrameBuilder::Words(FrameBuilder::Frame(0x42, 2, READ, {0x40, 0x0900, 2})));
     EXPECT_EQ(WrittenWithCommand(IDENTIFY).front(),
               FrameBuilder::Words(FrameBuilder::Frame(0x42, 2, IDENTIFY)));
@@ -62,7 +65,8 @@ TEST_F(Registration, SlotRecordThatFailsItsCheckNamesNoSlotAndIsRewritten) {
     EXPECT_EQ(p.Words(0x400900, 2), (std::vector<std::uint16_t>{0, 1}));
     const auto writes = WrittenWithCommand(WRITE);
     ASSERT_EQ(writes.size(), 1u);
-    EXPECT_EQ(writes[0], FrameBuilder::Words(FrameBuilder::Frame(0x42, 2, WRITE, {0x40, 0x0900, 2, 0, 1})));
+    EXPECT_EQ(writes[0],
+              FrameBuilder::Words(FrameBuilder::Frame(0x42, 2, WRITE, {0x40, 0x0900, 2, 0, 1})));
 }
 
 TEST_F(Registration, RememberedSlotTakenGoesToTheLowestFree) {
@@ -257,8 +261,10 @@ TEST_F(Selection, SelectingSendsBothBroadcastsThreeTimesAndAnnounces) {
     const auto channelSelect = WrittenWithCommand(CHANNEL_SELECT);
     ASSERT_EQ(deviceSelect.size(), 3u);
     ASSERT_EQ(channelSelect.size(), 3u);
-    EXPECT_EQ(deviceSelect[2], FrameBuilder::Words(FrameBuilder::Frame(0xFFFF, 1023, DEVICE_SELECT, {0x42})));
-    EXPECT_EQ(channelSelect[2], FrameBuilder::Words(FrameBuilder::Frame(0xFFFF, 2, CHANNEL_SELECT, {2, 0x42, 5})));
+    EXPECT_EQ(deviceSelect[2],
+              FrameBuilder::Words(FrameBuilder::Frame(0xFFFF, 1023, DEVICE_SELECT, {0x42})));
+    EXPECT_EQ(channelSelect[2],
+              FrameBuilder::Words(FrameBuilder::Frame(0xFFFF, 2, CHANNEL_SELECT, {2, 0x42, 5})));
     const auto changed = windows_.Messages(UWM_ACTIVE_DEVICE_CHANGED);
     ASSERT_EQ(changed.size(), 1u);
     EXPECT_EQ(changed[0].wParam, 0u);
@@ -299,7 +305,8 @@ TEST_F(Selection, DeselectingBroadcastsNoneAndAnnouncesToEveryone) {
     const auto deviceSelect = WrittenWithCommand(DEVICE_SELECT);
     const auto channelSelect = WrittenWithCommand(CHANNEL_SELECT);
     EXPECT_EQ(deviceSelect.back()[5], 0xFFFF);
-    EXPECT_EQ(channelSelect.back(), FrameBuilder::Words(FrameBuilder::Frame(0xFFFF, 2, CHANNEL_SELECT, {2, 0xFFFF, 0})));
+    EXPECT_EQ(channelSelect.back(),
+              FrameBuilder::Words(FrameBuilder::Frame(0xFFFF, 2, CHANNEL_SELECT, {2, 0xFFFF, 0})));
     const auto changed = windows_.Messages(UWM_ACTIVE_DEVICE_CHANGED);
     ASSERT_EQ(changed.size(), 1u);
     EXPECT_EQ(changed[0].wParam, 0xFFFFu);
@@ -487,11 +494,16 @@ using S = SerialOpenResult::Status;
 INSTANTIATE_TEST_SUITE_P(
     Cases, OpenFailures,
     ::testing::Values(
-        OpenCase{"Missing", {S::NotFound, 2}, 0, "Failed to open /dev/ttyUSB0\nPort does not exist."},
-        OpenCase{"InUse", {S::InUse, 16}, 0,
+        OpenCase{
+            "Missing", {S::NotFound, 2}, 0, "Failed to open /dev/ttyUSB0\nPort does not exist."},
+        OpenCase{"InUse",
+                 {S::InUse, 16},
+                 0,
                  "Failed to open /dev/ttyUSB0\nPort is in use by another program."},
         OpenCase{"Other", {S::Failed, 13}, 0, "Failed to open /dev/ttyUSB0\nErrorcode : 13"},
-        OpenCase{"Configure", {S::Ok, 0}, 22,
+        OpenCase{"Configure",
+                 {S::Ok, 0},
+                 22,
                  "Failed configure serial port : /dev/ttyUSB0\nErrorcode : 22"}),
     [](const auto& info) { return std::string(info.param.name); });
 

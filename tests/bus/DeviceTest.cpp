@@ -1,15 +1,14 @@
-#include "bus/Device.h"
-
 #include <gtest/gtest.h>
 
 #include "bus/BusFixture.h"
+#include "bus/Device.h"
 #include "bus/WindowMessages.h"
 #include "support/FrameBuilder.h"
 
 namespace {
 
 class RecordingProgress : public ProgressSink {
-public:
+  public:
     void SetRange(int lower, int upper) override { range = {lower, upper}; }
     void SetPos(int position) override { positions.push_back(position); }
     void SetStep(int) override {}
@@ -20,7 +19,7 @@ public:
 };
 
 class DeviceMemory : public BusFixture {
-protected:
+  protected:
     void SetUp() override {
         FakeProcessor& p = AddProcessor(0x0050, 2);
         std::vector<std::uint16_t> words(400);
@@ -64,18 +63,19 @@ TEST_P(DeviceReads, SplitIntoBlocksOf128Words) {
 INSTANTIATE_TEST_SUITE_P(Sizes, DeviceReads,
                          ::testing::Values(ReadCase{300, {128, 128, 44}, {0, 2}},
                                            ReadCase{256, {128, 128}, {0, 2}},
-                                           ReadCase{100, {100}, {0, 0}},
-                                           ReadCase{0, {}, {0, 0}}));
+                                           ReadCase{100, {100}, {0, 0}}, ReadCase{0, {}, {0, 0}}));
 
 TEST_F(DeviceMemory, WriteSplitsLikeReadAndStoresEveryWord) {
     std::vector<std::uint16_t> words(130);
-    for (std::size_t i = 0; i < words.size(); ++i) words[i] = static_cast<std::uint16_t>(0x8000 + i);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        words[i] = static_cast<std::uint16_t>(0x8000 + i);
     ASSERT_EQ(device_->WriteMemory(0x420000, 130, words.data()), 0);
     const auto requests = WrittenWithCommand(0x0C01);
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0][3], 131);  // count word: address, count and the data
     EXPECT_EQ(requests[1][3], 5);    // the rest of 2 words: r + 3
-    EXPECT_EQ(requests[1], FrameBuilder::Words(FrameBuilder::Frame(0x50, 2, 0x0C01, {0x42, 0x0100, 2, 0x8080, 0x8081})));
+    EXPECT_EQ(requests[1], FrameBuilder::Words(FrameBuilder::Frame(
+                               0x50, 2, 0x0C01, {0x42, 0x0100, 2, 0x8080, 0x8081})));
     EXPECT_EQ(processors_[0]->Words(0x420000, 130), words);
 }
 

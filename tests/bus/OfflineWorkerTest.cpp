@@ -15,7 +15,7 @@ namespace {
 
 // A simulated processor: answers every frame itself, like the offline device does.
 class SimulatedDevice : public TestDevice {
-public:
+  public:
     explicit SimulatedDevice(CSystem* system) : TestDevice(system, SERIAL_OFFLINE, 2, 2) {
         // The simulator fills itself through queued messages in its constructor.
         CSerialMessage write(this);
@@ -41,7 +41,7 @@ public:
 };
 
 class OfflineWorker : public ::testing::Test {
-protected:
+  protected:
     OfflineWorker() : all_(&windows_, CLASS_MASK_ALL) {
         SystemServices services;
         services.profile = &profile_;

@@ -1,7 +1,6 @@
-#include "bus/Preset.h"
-
 #include <gtest/gtest.h>
 
+#include "bus/Preset.h"
 #include "bus/PresetDirectory.h"
 
 namespace {
@@ -70,8 +69,8 @@ class PresetNames : public ::testing::TestWithParam<NameCase> {};
 TEST_P(PresetNames, BoundedTo18BytesAndZeroPadded) {
     for (int family = 0; family < 2; ++family) {
         MemBlock image(pd::IMAGE_BYTES);
-        std::unique_ptr<CPreset> entry = family == 0 ? std::make_unique<CPreset>()
-                                                     : std::make_unique<CTrellPresetEntry>();
+        std::unique_ptr<CPreset> entry =
+            family == 0 ? std::make_unique<CPreset>() : std::make_unique<CTrellPresetEntry>();
         entry->AttachEntry(1, &image);
         entry->SetName(GetParam().name);
         EXPECT_EQ(entry->GetName(), GetParam().stored);
@@ -80,18 +79,19 @@ TEST_P(PresetNames, BoundedTo18BytesAndZeroPadded) {
         EXPECT_EQ(raw, GetParam().stored + std::string(18 - GetParam().stored.size(), '\0'));
         // The byte after the field is not part of the name.
         EXPECT_EQ(image.Data()[field + 18], 0);
-        std::unique_ptr<CPreset> reread = family == 0 ? std::make_unique<CPreset>()
-                                                      : std::make_unique<CTrellPresetEntry>();
+        std::unique_ptr<CPreset> reread =
+            family == 0 ? std::make_unique<CPreset>() : std::make_unique<CTrellPresetEntry>();
         reread->AttachEntry(1, &image);
         EXPECT_EQ(reread->GetName(), GetParam().stored);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lengths, PresetNames,
-    ::testing::Values(NameCase{"Hall", "Hall"}, NameCase{"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQR"},
-                      NameCase{"exactly eighteen..", "exactly eighteen.."},
-                      NameCase{"Caf\xE9 \xBD", "Caf\xE9 \xBD"}, NameCase{"", ""}));
+INSTANTIATE_TEST_SUITE_P(Lengths, PresetNames,
+                         ::testing::Values(NameCase{"Hall", "Hall"},
+                                           NameCase{"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQR"},
+                                           NameCase{"exactly eighteen..", "exactly eighteen.."},
+                                           NameCase{"Caf\xE9 \xBD", "Caf\xE9 \xBD"},
+                                           NameCase{"", ""}));
 
 TEST(CrossoverPreset, UnterminatedNameIsReadWithinItsField) {
     MemBlock image(pd::IMAGE_BYTES);

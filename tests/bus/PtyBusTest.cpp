@@ -20,7 +20,7 @@ namespace {
 using Fault = FakeProcessor::Fault;
 
 class PtyTransact : public ::testing::Test {
-protected:
+  protected:
     PtyTransact() : device_(nullptr, 0x0031, 2, 2) {
         peer_.SetHandler([this](const PtyPeer::Frame& frame) {
             return PtyPeer::Reply{processor_.Answer(frame)};
@@ -113,9 +113,8 @@ TEST(PtyDiscovery, ScanRegistersTheAnsweringDeviceAndWritesItsSlotRecord) {
     processor.SetWords(0x402000, {0x1111});
     processor.SetWords(0x400900, {9, 9});  // no valid record
     processor.SetStatusWords({0x0A0B, 0, 0, 0, 0});
-    peer.SetHandler([&](const PtyPeer::Frame& frame) {
-        return PtyPeer::Reply{processor.Answer(frame)};
-    });
+    peer.SetHandler(
+        [&](const PtyPeer::Frame& frame) { return PtyPeer::Reply{processor.Answer(frame)}; });
 
     MemoryProfile profile;
     FakeUiServices ui;

@@ -14,7 +14,7 @@ using Fault = FakeProcessor::Fault;
 
 // One exchange against a scripted processor, on the in-memory line.
 class TransactTest : public ::testing::Test {
-protected:
+  protected:
     TransactTest() : processor_(7, 2), device_(nullptr, 7, 2, 2) {
         port_.SetResponder([this](const auto& frame) { return processor_.Answer(frame); });
     }

@@ -94,8 +94,9 @@ struct RoundTripCase {
 
 TEST(ByteStreamRoundTrip, ReadsBackWhatWasWritten) {
     const std::vector<RoundTripCase> cases = {
-        {"integers", {Word(0), Word(0xFFFF), Word(0x8001), Long(0), Long(-1), Long(INT32_MIN),
-                      Long(INT32_MAX), Long(0x5AA5A55A)}},
+        {"integers",
+         {Word(0), Word(0xFFFF), Word(0x8001), Long(0), Long(-1), Long(INT32_MIN), Long(INT32_MAX),
+          Long(0x5AA5A55A)}},
         {"small blocks", {Block(1), Block(24), Word(7), Block(2)}},
         {"block of exactly one buffer", {Block(CByteStream::kBufferSize)}},
         {"block larger than the buffer", {Word(1), Block(20000), Long(-5)}},
@@ -226,7 +227,9 @@ TEST(ByteStreamErrors, DamagedFilesThrowInsteadOfGivingPartialValues) {
         {"negative size", {0x80, 0x00, 0x00, 0x00, 1, 2, 3}, readBlock, kMemoryError},
         {"size beyond the file", Concat({{0x00, 0x00, 0x00, 0x18}, Pattern(23)}), readBlock,
          kEndOfStream},
-        {"huge size in a small file", {0x7F, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4}, readBlock,
+        {"huge size in a small file",
+         {0x7F, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4},
+         readBlock,
          kEndOfStream},
         {"file ends in the size field", {0x00, 0x00}, readBlock, kEndOfStream},
         {"second block one byte short", Concat({first, {0x00, 0x00, 0x00, 0x65}, Pattern(100)}),

@@ -21,7 +21,7 @@
 // switch the functions ask for, then sends them in the equaliser's form (section writes from
 // a record table, the bypass switch of opcode 18 + channel).
 class TestChannel : public CDSP {
-public:
+  public:
     struct Update {
         std::uint16_t id;
         std::vector<std::uint32_t> values;
@@ -51,7 +51,7 @@ public:
 // An equaliser-class device on an in-memory line whose processor acknowledges every frame,
 // with one channel (number 0) to hang functions on. Frames() lists what reached the line.
 class ChannelFixture : public ::testing::Test {
-protected:
+  protected:
     static constexpr std::uint16_t SERIAL = 0x0123;
     static constexpr std::uint16_t TYPE = 1;
     static constexpr std::uint16_t DEVICE_CLASS = 1;

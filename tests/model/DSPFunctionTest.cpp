@@ -16,7 +16,7 @@ using FrameList = std::vector<std::vector<std::uint8_t>>;
 
 // A block that is never copied (like pink noise): Clone gives nothing.
 class UncopiedFunction : public CDSPFunction {
-public:
+  public:
     using CDSPFunction::CDSPFunction;
     int Send() override {
         ++sends;
@@ -26,7 +26,7 @@ public:
 };
 
 class FunctionBase : public ChannelFixture {
-protected:
+  protected:
     FunctionBase() {
         channel_->records[BASS] = {{BASS_INDEX, 5}};
         channel_->records[TREBLE] = {{170, 5}};

@@ -13,7 +13,7 @@ namespace {
 
 // Writes its id after those written before it, so the order of calls shows in the image.
 class MarkerFunction : public CDSPFunction {
-public:
+  public:
     MarkerFunction(std::uint16_t id) : CDSPFunction(nullptr, nullptr, nullptr, 0, id, 0) {}
     void DefaultConfiguration(ConfigImage& image, bool bypassed) const override {
         image.SetValue(0, image.Value(0) * 10 + GetFunctionId());
@@ -78,13 +78,13 @@ TEST(DSPTest, DefaultConfigurationAsksEveryFunctionInOrder) {
 
 TEST(DSPTest, ChannelKeepsItsOwnCopyOfTheSectionMap) {
     class Mapped : public CDSP {
-    public:
+      public:
         explicit Mapped(std::vector<std::uint16_t>& map) : CDSP(nullptr, nullptr, 0), map_(map) {
             InitSectionMap();
         }
         void InitSectionMap() override { SetSectionMap(map_); }
 
-    private:
+      private:
         std::vector<std::uint16_t>& map_;
     };
     EXPECT_EQ(CDSP(nullptr, nullptr, 0).SectionMapSize(), 0u);

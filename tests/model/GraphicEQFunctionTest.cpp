@@ -47,7 +47,7 @@ void BandSection(std::span<const float> v, std::array<double, 3>& b, std::array<
 }
 
 class GraphicEQ : public ChannelFixture {
-protected:
+  protected:
     GraphicEQ() {
         eq_ = channel_->AddFunction(std::make_unique<CGraphicEQFunction>(
             system_.get(), device_.get(), channel_.get(), 0, INDEX));

@@ -27,7 +27,7 @@ std::array<double, 4> ExpectedBand(double f, double gain, double q) {
 }
 
 class Parametric : public ChannelFixture {
-protected:
+  protected:
     CParametricFunction* AddBand(std::uint16_t band) {
         return channel_->AddFunction(std::make_unique<CParametricFunction>(
             system_.get(), device_.get(), channel_.get(), static_cast<std::uint16_t>(band + 1),

@@ -23,7 +23,7 @@ const Kind kKinds[] = {{"high-pass", 11, 145, 448, UWM_HIGH_PASS_CHANGED, 100.0}
                        {"low-pass", 12, 155, 449, UWM_LOW_PASS_CHANGED, 20000.0}};
 
 class PassFilter : public ChannelFixture {
-protected:
+  protected:
     PassFilter() {
         filters_[0] = channel_->AddFunction(
             std::make_unique<CHighPassFunction>(system_.get(), device_.get(), channel_.get(), 11,

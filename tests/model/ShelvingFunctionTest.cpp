@@ -28,7 +28,7 @@ const Kind kKinds[] = {{"bass", 13, 165, UWM_BASS_CHANGED, false},
                        {"treble", 14, 170, UWM_TREBLE_CHANGED, true}};
 
 class Shelving : public ChannelFixture {
-protected:
+  protected:
     Shelving() {
         for (const Kind& k : kKinds) channel_->records[k.id] = {{k.index, 5}};
         shelves_[0] = channel_->AddFunction(

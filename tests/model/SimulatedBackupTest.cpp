@@ -11,6 +11,7 @@
 #include "bus/System.h"
 #include "bus/WindowMessages.h"
 #include "model/DeviceFactory.h"
+#include "model/SimulatedLineFixture.h"
 #include "model/TrellDevice.h"
 #include "model/TrellFileFormat.h"
 #include "model/TrellParametricFunction.h"
@@ -19,7 +20,6 @@
 #include "support/RecordingTarget.h"
 #include "support/SimulatedProcessorPeer.h"
 #include "support/StandInResources.h"
-#include "model/SimulatedLineFixture.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "bus/System.h"
 #include "bus/WindowMessages.h"
 #include "model/DeviceFactory.h"
+#include "model/SimulatedLineFixture.h"
 #include "model/TrellDevice.h"
 #include "model/TrellFirmware.h"
 #include "model/TrellLimiterFunction.h"
@@ -21,7 +22,6 @@
 #include "support/RecordingTarget.h"
 #include "support/SimulatedProcessorPeer.h"
 #include "support/StandInResources.h"
-#include "model/SimulatedLineFixture.h"
 
 namespace {
 

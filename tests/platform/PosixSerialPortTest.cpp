@@ -46,7 +46,7 @@ SerialIoResult ReadInto(SerialPort& port, Bytes& into, std::size_t size,
 
 // A descriptor of our own on a terminal, to look at its settings from outside the port.
 class Observer {
-public:
+  public:
     explicit Observer(const std::string& path)
         : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)) {}
     ~Observer() {
@@ -59,7 +59,7 @@ public:
         return settings;
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -185,7 +185,7 @@ TEST(PosixSerialPortClosed, OperationsOnAClosedPortFailAtOnce) {
 
 // An open port at the bus rate with the scripted device on the other side.
 class PosixSerialPortIo : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(port_.Open(peer_.SlavePath()).Ok());
         ASSERT_EQ(port_.Configure(115200), 0);
@@ -304,7 +304,7 @@ TEST_F(PosixSerialPortIo, AHangUpEndsAReadAtOnceAndFailsAWrite) {
 
 // A port whose far side never reads, so that the line fills up.
 class PosixSerialPortFullLine : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
         char name[128];

@@ -38,7 +38,7 @@ TEST(FrameBuilder, LaysOutWordsLowByteFirstWithSumsThatWrap) {
 }
 
 class PtyPeerFraming : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // Every frame is answered with an acknowledgement that carries its command word.
         peer_.SetHandler([](const PtyPeer::Frame& frame) {

@@ -14,7 +14,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 class StdFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (std::filesystem::temp_directory_path() / "stdfile-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -69,9 +69,7 @@ TEST_F(StdFileTest, FailuresThrow) {
     EXPECT_THROW(StdFile(PathOf("missing.bin"), StdFile::Mode::Read), CorvanixError);
     EXPECT_THROW(StdFile(PathOf("no/such/dir.bin"), StdFile::Mode::Create), CorvanixError);
 
-    {
-        StdFile create(PathOf("c.bin"), StdFile::Mode::Create);
-    }
+    { StdFile create(PathOf("c.bin"), StdFile::Mode::Create); }
     StdFile readOnly(PathOf("c.bin"), StdFile::Mode::Read);
     const std::uint8_t byte = 1;
     EXPECT_THROW(readOnly.Write(&byte, 1), CorvanixError);

@@ -14,7 +14,7 @@
 namespace {
 // Three stops like the main window's: the page first, then the client window, then the frame.
 class CommandRouterTest : public ::testing::Test {
-protected:
+  protected:
     void Handle(CommandTarget& target, const std::string& who, int id) {
         target.OnCommand(id, [this, who] { calls.push_back(who); });
     }

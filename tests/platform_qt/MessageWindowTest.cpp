@@ -18,11 +18,11 @@ struct Received {
 
 // Records what reaches it, tagged with its number, in a log shared with other windows.
 class TestWindow : public MessageWindow<QWidget> {
-public:
+  public:
     TestWindow(int number, std::vector<Received>& log, bool keepPayload = true)
         : number_(number), log_(log), keepPayload_(keepPayload) {}
 
-protected:
+  protected:
     LResult OnMessage(const PostedMessage& message) override {
         PostedMessage kept = message;
         if (!keepPayload_) kept.payload.reset();
@@ -30,7 +30,7 @@ protected:
         return static_cast<LResult>(message.wParam) * 2;
     }
 
-private:
+  private:
     int number_;
     std::vector<Received>& log_;
     bool keepPayload_;
@@ -39,7 +39,7 @@ private:
 constexpr std::uint32_t MESSAGE = 0x1400;
 
 class MessageWindowTest : public ::testing::Test {
-protected:
+  protected:
     bool WaitForLog(std::size_t count) {
         return QTest::qWaitFor([&] { return log.size() >= count; }, 5000);
     }

@@ -12,7 +12,7 @@
 namespace {
 // Each test keeps its settings in a folder of its own.
 class QtProfileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         QSettings::setDefaultFormat(QSettings::IniFormat);

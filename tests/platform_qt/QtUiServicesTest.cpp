@@ -24,7 +24,7 @@ struct Call {
 
 // Records the boxes instead of showing them. Called on the GUI thread only.
 class RecordingPresenter : public MessagePresenter {
-public:
+  public:
     explicit RecordingPresenter(std::vector<Call>& calls) : calls_(calls) {}
     MessageResult Ask(const QString& text, MessageButtons buttons, MessageIcon icon) override {
         calls_.push_back({text, buttons, icon, true, std::this_thread::get_id()});
@@ -35,12 +35,12 @@ public:
     }
     MessageResult answer = MessageResult::Ok;
 
-private:
+  private:
     std::vector<Call>& calls_;
 };
 
 class QtUiServicesTest : public ::testing::Test {
-protected:
+  protected:
     QtUiServicesTest() {
         auto recording = std::make_unique<RecordingPresenter>(calls);
         presenter = recording.get();

@@ -13,11 +13,11 @@
 namespace {
 // Counts the paints of a widget and what they covered.
 class PaintCounter : public QObject {
-public:
+  public:
     int paints = 0;
     QRegion painted;
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
             ++paints;
@@ -28,7 +28,7 @@ protected:
 };
 
 class ScanProgressTest : public ::testing::Test {
-protected:
+  protected:
     ScanProgressTest()
         : sinkBase(ui.OpenScanProgress()),
           sink(dynamic_cast<ScanProgressSink*>(sinkBase.get())),

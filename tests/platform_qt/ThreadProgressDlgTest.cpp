@@ -1,5 +1,3 @@
-#include "platform/qt/ThreadProgressDlg.h"
-
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -9,11 +7,12 @@
 #include <atomic>
 
 #include "platform/qt/MessagePresenter.h"
+#include "platform/qt/ThreadProgressDlg.h"
 
 namespace {
 
 class AnsweringPresenter : public MessagePresenter {
-public:
+  public:
     MessageResult Ask(const QString& text, MessageButtons, MessageIcon) override {
         questions.push_back(text);
         return answer;
@@ -24,7 +23,7 @@ public:
 };
 
 class ProgressDialog : public ::testing::Test {
-protected:
+  protected:
     std::shared_ptr<ProgressTask> task_ = std::make_shared<ProgressTask>();
     AnsweringPresenter presenter_;
 };

@@ -6,8 +6,8 @@
 
 FakeProcessor::FakeProcessor(std::uint16_t serial, std::uint16_t type)
     : serial_(serial), type_(type) {
-    status_ = IsCrossoverType(type) ? std::vector<std::uint16_t>(5, 0)
-                                    : std::vector<std::uint16_t>(2, 0);
+    status_ =
+        IsCrossoverType(type) ? std::vector<std::uint16_t>(5, 0) : std::vector<std::uint16_t>(2, 0);
 }
 
 void FakeProcessor::SetWords(std::uint32_t address, const std::vector<std::uint16_t>& words) {
@@ -63,13 +63,19 @@ std::vector<std::uint8_t> FakeProcessor::Reply(std::uint16_t command,
     std::vector<std::uint8_t> bytes = FrameBuilder::Frame(serial_, type_, command, payload);
     switch (fault) {
         case Fault::Silence:
-        case Fault::Empty: return {};
-        case Fault::Short: bytes.pop_back(); break;
-        case Fault::BadHeaderSum: bytes[8] ^= 0x01; break;
+        case Fault::Empty:
+            return {};
+        case Fault::Short:
+            bytes.pop_back();
+            break;
+        case Fault::BadHeaderSum:
+            bytes[8] ^= 0x01;
+            break;
         case Fault::BadPayloadSum:
             if (bytes.size() > 10) bytes.back() ^= 0x01;
             break;
-        case Fault::None: break;
+        case Fault::None:
+            break;
     }
     return bytes;
 }
@@ -102,7 +108,8 @@ std::vector<std::uint8_t> FakeProcessor::Answer(const std::vector<std::uint8_t>&
     };
 
     switch (opcode) {
-        case OP_IDENTIFY: return Reply(command, status_, fault);
+        case OP_IDENTIFY:
+            return Reply(command, status_, fault);
         case OP_LIVE_POLL:
             return Reply(command,
                          std::vector<std::uint16_t>(IsCrossoverType(type_) ? 32 : 80, 0x0101),
@@ -126,6 +133,7 @@ std::vector<std::uint8_t> FakeProcessor::Answer(const std::vector<std::uint8_t>&
             if (fault == Fault::None) SetWords(to, data);
             return Reply(command, {}, fault);
         }
-        default: return Reply(command, {}, fault);
+        default:
+            return Reply(command, {}, fault);
     }
 }

@@ -9,7 +9,7 @@
 // A processor on the far side of the bus, independent of the transport: it answers request
 // frames from a small memory map, and can be told to misbehave for the next exchanges.
 class FakeProcessor {
-public:
+  public:
     enum class Fault { None, Silence, Short, BadHeaderSum, BadPayloadSum, Empty };
 
     FakeProcessor(std::uint16_t serial, std::uint16_t type);
@@ -31,7 +31,7 @@ public:
     std::uint16_t Serial() const { return serial_; }
     std::uint16_t Type() const { return type_; }
 
-private:
+  private:
     std::vector<std::uint8_t> Reply(std::uint16_t command,
                                     const std::vector<std::uint16_t>& payload, Fault fault) const;
 
@@ -45,4 +45,3 @@ private:
     bool discoverable_ = true;
     std::vector<std::vector<std::uint8_t>> requests_;
 };
-

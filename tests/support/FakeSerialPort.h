@@ -10,7 +10,7 @@
 // An in-memory serial line: every request written goes to a responder, whose answer becomes the
 // input. Reads never wait: what is missing is a time-out at once, so tests run at CPU speed.
 class FakeSerialPort : public SerialPort {
-public:
+  public:
     using Responder = std::function<std::vector<std::uint8_t>(const std::vector<std::uint8_t>&)>;
 
     void SetResponder(Responder responder);
@@ -39,7 +39,7 @@ public:
                         std::chrono::milliseconds limit) override;
     void Cancel() override {}
 
-private:
+  private:
     mutable std::mutex mutex_;
     Responder responder_;
     SerialOpenResult openResult_{SerialOpenResult::Status::Ok, 0};

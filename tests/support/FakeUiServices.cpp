@@ -3,7 +3,7 @@
 #include <thread>
 
 class FakeUiServices::Sink : public ProgressSink {
-public:
+  public:
     Sink(std::mutex& mutex, std::shared_ptr<Progress> progress)
         : mutex_(mutex), progress_(std::move(progress)) {
         std::lock_guard lock(mutex_);
@@ -33,7 +33,7 @@ public:
     }
     void SetText(const std::string&) override {}
 
-private:
+  private:
     std::mutex& mutex_;
     std::shared_ptr<Progress> progress_;
 };

@@ -12,7 +12,7 @@
 
 // Answers message boxes from a script and records what the core showed.
 class FakeUiServices : public UiServices {
-public:
+  public:
     struct Shown {
         std::string text;
         MessageIcon icon;
@@ -66,7 +66,7 @@ public:
     std::string ChooseFileToSave(const std::string& title, const std::string& filter,
                                  const std::string& extension, const std::string& name) override;
 
-private:
+  private:
     std::string NextFileAnswer(FileRequest request);
 
     class Sink;

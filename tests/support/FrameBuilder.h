@@ -8,7 +8,7 @@
 // check it: five header words (serial number, device type, command word, payload count, header
 // sum), the payload words and, when there is a payload, the payload sum; every word low byte first.
 class FrameBuilder {
-public:
+  public:
     // Bytes of a frame whose count word is `count`.
     static std::size_t FrameLength(std::uint16_t count) {
         return count == 0 ? 10 : 12 + 2 * static_cast<std::size_t>(count);

@@ -13,7 +13,7 @@
 // A file held in memory, for tests. It records the size of every read and write it is asked
 // for, and can be given a capacity beyond which writes fail the way a full disk does.
 class MemoryFile : public RawFile {
-public:
+  public:
     explicit MemoryFile(std::vector<std::uint8_t> bytes = {}, std::string path = "memory")
         : bytes_(std::move(bytes)), path_(std::move(path)) {}
 
@@ -45,7 +45,7 @@ public:
     std::vector<std::size_t> writes;
     std::size_t capacity = std::numeric_limits<std::size_t>::max();
 
-private:
+  private:
     std::vector<std::uint8_t> bytes_;
     std::string path_;
     std::size_t position_ = 0;

@@ -8,7 +8,7 @@
 
 // Resources held in memory. Fill it before the code under test reads it.
 class MemoryResourceStore : public ResourceStore {
-public:
+  public:
     void Add(std::string type, std::uint16_t id, std::vector<std::uint8_t> bytes) {
         resources_[{std::move(type), id}] = std::move(bytes);
     }
@@ -20,6 +20,6 @@ public:
         return it->second;
     }
 
-private:
+  private:
     std::map<std::pair<std::string, std::uint16_t>, std::vector<std::uint8_t>> resources_;
 };

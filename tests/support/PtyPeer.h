@@ -17,7 +17,7 @@
 // The peer keeps a slave descriptor of its own open, so the pair stays up while the port under
 // test is closed and reopened; Stop() closes the master, which the slave side sees as a hang-up.
 class PtyPeer {
-public:
+  public:
     // What to send back for one frame; no bytes is silence. The bytes are sent as they are:
     // stale bytes before a reply, short replies and bad sums are the test's to lay out.
     struct Reply {
@@ -51,7 +51,7 @@ public:
     // Ends the thread and closes the pair. Harmless when already stopped.
     void Stop();
 
-private:
+  private:
     void Run();
     void TakeFrames(std::vector<std::uint8_t>& pending);
     // Writes all bytes to the master; false on an error, after 5 s without progress or on Stop.

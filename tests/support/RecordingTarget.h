@@ -10,7 +10,7 @@
 
 // A window stand-in that records every posted message and lets a test wait for one.
 class RecordingTarget : public MessageTarget {
-public:
+  public:
     void Post(const PostedMessage& message) override;
     using MessageTarget::Post;
 
@@ -22,7 +22,7 @@ public:
                  std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
     void Clear();
 
-private:
+  private:
     mutable std::mutex mutex_;
     mutable std::condition_variable arrived_;
     std::vector<PostedMessage> messages_;

@@ -7,7 +7,7 @@
 // A device object of a chosen class for tests, with optional preset entries bound to its
 // directory image and a record of what the device manager asked of it.
 class TestDevice : public CDevice {
-public:
+  public:
     TestDevice(CSystem* system, std::uint16_t serial, std::uint16_t type, std::uint16_t deviceClass,
                std::size_t presetCount = DEFAULT_PRESET_COUNT)
         : CDevice(system, serial, type) {
@@ -56,7 +56,6 @@ public:
 
 // A device factory that makes TestDevice objects with the class of their type.
 inline CDevice* MakeTestDevice(CSystem* system, std::uint16_t serial, std::uint16_t type) {
-    const std::uint16_t deviceClass =
-        type == 1 ? 1 : (type == 2 || type == 4 || type == 5) ? 2 : 0;
+    const std::uint16_t deviceClass = type == 1 ? 1 : (type == 2 || type == 4 || type == 5) ? 2 : 0;
     return new TestDevice(system, serial, type, deviceClass);
 }

@@ -19,7 +19,7 @@
 // A hang-up (the far side of a pseudo-terminal closed, an adapter unplugged) ends a Read with the
 // bytes it has, timedOut clear and error 0; a Write to such a line fails with EIO.
 class PosixSerialPort : public SerialPort {
-public:
+  public:
     PosixSerialPort();
     ~PosixSerialPort() override;
 
@@ -38,7 +38,7 @@ public:
                         std::chrono::milliseconds limit) override;
     void Cancel() override;
 
-private:
+  private:
     using Clock = std::chrono::steady_clock;
     enum class Wait { Ready, TimedOut, Cancelled, Failed };
 

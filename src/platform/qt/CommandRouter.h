@@ -23,7 +23,7 @@ class QWidget;
 // again before any command runs, so a shortcut or a stale menu never runs a command that is
 // disabled now. GUI thread only.
 class CommandRouter : public QObject {
-public:
+  public:
     using RoutingOrder = std::function<std::vector<CommandTarget*>()>;
 
     explicit CommandRouter(RoutingOrder order, QObject* parent = nullptr);
@@ -48,7 +48,7 @@ public:
     // Runs the command when it is enabled now; false when disabled or nobody handles it.
     bool Execute(int id);
 
-private:
+  private:
     static CommandUi Query(int id, const std::vector<CommandTarget*>& targets);
 
     RoutingOrder order_;

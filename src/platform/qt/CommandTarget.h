@@ -8,7 +8,7 @@
 // What an update rule decides for one command: left unset, a property keeps the default
 // (enabled when some target handles the command; check mark and text unchanged).
 class CommandUi {
-public:
+  public:
     explicit CommandUi(int id) : id_(id) {}
 
     int Id() const { return id_; }
@@ -20,7 +20,7 @@ public:
     const std::optional<bool>& Checked() const { return checked_; }
     const std::optional<QString>& Text() const { return text_; }
 
-private:
+  private:
     int id_;
     std::optional<bool> enabled_;
     std::optional<bool> checked_;
@@ -30,7 +30,7 @@ private:
 // One stop on a command's route: the commands a window handles and the update rules it
 // gives, by command id. A window holds one and fills it at construction.
 class CommandTarget {
-public:
+  public:
     using Handler = std::function<void(int id)>;
     using UpdateRule = std::function<void(CommandUi& ui)>;
 
@@ -44,7 +44,7 @@ public:
     const Handler* FindHandler(int id) const;
     const UpdateRule* FindUpdateRule(int id) const;
 
-private:
+  private:
     std::map<int, Handler> handlers_;
     std::map<int, UpdateRule> rules_;
 };

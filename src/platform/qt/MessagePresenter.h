@@ -10,7 +10,7 @@ class QMessageBox;
 
 // Puts message boxes on the screen; QtUiServices calls it on the GUI thread only.
 class MessagePresenter {
-public:
+  public:
     virtual ~MessagePresenter() = default;
     // A modal box; returns the button chosen.
     virtual MessageResult Ask(const QString& text, MessageButtons buttons, MessageIcon icon) = 0;
@@ -20,7 +20,7 @@ public:
 
 // The product's presenter: QMessageBox with the caption "Corvanix".
 class QMessageBoxPresenter : public MessagePresenter {
-public:
+  public:
     static constexpr const char* CAPTION = "Corvanix";
 
     ~QMessageBoxPresenter() override;
@@ -30,6 +30,6 @@ public:
     // every turn must not flood the screen with boxes.
     void Show(const QString& text, MessageIcon icon) override;
 
-private:
+  private:
     std::vector<QPointer<QMessageBox>> shown_;
 };

@@ -19,7 +19,7 @@ using LResult = std::intptr_t;
 // has to remove its registrations before it goes.
 template <class Base>
 class MessageWindow : public Base, public MessageTarget {
-public:
+  public:
     using Base::Base;
     using MessageTarget::Post;
 
@@ -33,7 +33,7 @@ public:
         return OnMessage(PostedMessage{message, wParam, lParam, {}});
     }
 
-protected:
+  protected:
     // One message, on the GUI thread. The result matters only to SendMessage.
     virtual LResult OnMessage(const PostedMessage& message) = 0;
 

@@ -13,7 +13,7 @@ class QAction;
 // the ids of controls overlap those of the main menu. The owner's update rules run when the
 // menu is about to show.
 class PopupMenu {
-public:
+  public:
     explicit PopupMenu(CommandTarget& owner);
 
     QAction* AddItem(int id, const QString& text);
@@ -22,7 +22,7 @@ public:
     // Shows the menu at a screen position and runs the chosen command before returning.
     void Exec(const QPoint& globalPosition);
 
-private:
+  private:
     CommandRouter router_;
     QMenu menu_;  // after the router: destroyed first, while the actions still exist
 };

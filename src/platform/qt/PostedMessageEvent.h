@@ -6,13 +6,13 @@
 
 // The one event type that carries a private window message to a Qt window.
 class PostedMessageEvent : public QEvent {
-public:
+  public:
     // Registered with Qt on first use; the same value for the whole run.
     static QEvent::Type EventType();
 
     explicit PostedMessageEvent(PostedMessage message);
     const PostedMessage& Message() const { return message_; }
 
-private:
+  private:
     PostedMessage message_;
 };

@@ -11,7 +11,7 @@
 // The store's format is the QSettings default format at construction (native in the
 // program; tests switch it to INI files in a temporary folder).
 class QtProfile : public Profile {
-public:
+  public:
     static constexpr const char* ORGANIZATION = "ZELCOMATICS";
     static constexpr const char* APPLICATION = "Corvanix";
 
@@ -27,7 +27,7 @@ public:
     bool WriteProfileString(const std::string& section, const std::string& entry,
                             const std::string& value) override;
 
-private:
+  private:
     static QString Key(const std::string& section, const std::string& entry);
     bool Write(const std::string& section, const std::string& entry, const QVariant& value);
 

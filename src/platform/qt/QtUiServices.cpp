@@ -1,7 +1,5 @@
 #include "platform/qt/QtUiServices.h"
 
-#include "platform/qt/ThreadProgressDlg.h"
-
 #include <QApplication>
 #include <QFileDialog>
 #include <QMetaObject>
@@ -12,6 +10,7 @@
 #include "platform/qt/FileDialogFilter.h"
 #include "platform/qt/ProgressWindow.h"
 #include "platform/qt/ScanProgressWindow.h"
+#include "platform/qt/ThreadProgressDlg.h"
 
 QtUiServices::QtUiServices(std::unique_ptr<MessagePresenter> presenter)
     : presenter_(std::move(presenter)), context_(std::make_unique<QObject>()) {}
@@ -49,8 +48,7 @@ std::unique_ptr<ProgressSink> QtUiServices::OpenScanProgress() {
 
 MessageResult QtUiServices::RunWithThread(const std::string& caption, bool abortAllowed,
                                           std::function<void(ProgressTask&)> worker) {
-    CThreadProgressDlg dialog(std::make_shared<ProgressTask>(), caption, abortAllowed,
-                              *presenter_);
+    CThreadProgressDlg dialog(std::make_shared<ProgressTask>(), caption, abortAllowed, *presenter_);
     return dialog.RunWithThread(std::move(worker)) == QDialog::Accepted ? MessageResult::Ok
                                                                         : MessageResult::Cancel;
 }
@@ -75,14 +73,12 @@ std::string QtUiServices::ChooseFileToOpen(const std::string& title, const std::
 }
 
 std::string QtUiServices::ChooseFileToSave(const std::string& title, const std::string& filter,
-                                           const std::string& extension,
-                                           const std::string& name) {
+                                           const std::string& extension, const std::string& name) {
     return ChooseFile(true, title, filter, extension, name);
 }
 
-std::string QtUiServices::ChooseFile(bool save, const std::string& title,
-                                     const std::string& filter, const std::string& extension,
-                                     const std::string& name) {
+std::string QtUiServices::ChooseFile(bool save, const std::string& title, const std::string& filter,
+                                     const std::string& extension, const std::string& name) {
     const auto ask = [&]() -> std::string {
         QFileDialog dialog(QApplication::activeWindow());
         if (!title.empty()) dialog.setWindowTitle(QString::fromStdString(title));

@@ -12,7 +12,7 @@
 // core never does that on the bus worker. ShowMessage only queues the box for the GUI thread
 // and returns at once, from any thread. OpenScanProgress is for the GUI thread.
 class QtUiServices : public UiServices {
-public:
+  public:
     // The presenter puts the boxes on the screen; by default QMessageBox.
     explicit QtUiServices(
         std::unique_ptr<MessagePresenter> presenter = std::make_unique<QMessageBoxPresenter>());
@@ -33,7 +33,7 @@ public:
     std::string ChooseFileToSave(const std::string& title, const std::string& filter,
                                  const std::string& extension, const std::string& name) override;
 
-private:
+  private:
     bool OnGuiThread() const;
     std::string ChooseFile(bool save, const std::string& title, const std::string& filter,
                            const std::string& extension, const std::string& name);

@@ -12,7 +12,7 @@ class QProgressBar;
 class ScanProgressWindow : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int WIDTH = 420;
     static constexpr int HEIGHT = 260;
     static constexpr int BAR_HEIGHT = 16;
@@ -30,10 +30,10 @@ public:
     void StepIt();
     void SetText(const QString& text);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     void Show(int position);
 
     QProgressBar* bar_;
@@ -45,6 +45,6 @@ private:
 
 // The core's handle on the scan window (see WindowProgressSink).
 class ScanProgressSink : public WindowProgressSink<ScanProgressWindow> {
-public:
+  public:
     ScanProgressSink();  // GUI thread: shows the window and paints it
 };

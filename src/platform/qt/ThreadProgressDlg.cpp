@@ -17,7 +17,7 @@ constexpr const char* ABORT_QUESTION = "Are you sure you want to abort the firmw
 // The worker's handle on the dialog's bar; its calls are queued to the GUI thread and dropped
 // once the bar is gone.
 class QueuedBarSink : public ProgressSink {
-public:
+  public:
     explicit QueuedBarSink(QProgressBar* bar) : bar_(bar) {}
     void SetRange(int lower, int upper) override {
         Queue([lower, upper](QProgressBar& b) { b.setRange(lower, upper); });
@@ -34,13 +34,17 @@ public:
     }
     void SetText(const std::string&) override {}
 
-private:
+  private:
     template <typename Change>
     void Queue(Change change) {
         QPointer<QProgressBar> bar = bar_;
         if (!bar) return;
         QMetaObject::invokeMethod(
-            bar.data(), [bar, change] { if (bar) change(*bar); }, Qt::QueuedConnection);
+            bar.data(),
+            [bar, change] {
+                if (bar) change(*bar);
+            },
+            Qt::QueuedConnection);
     }
     QPointer<QProgressBar> bar_;
     int step_ = 10;
@@ -88,12 +92,15 @@ int CThreadProgressDlg::RunWithThread(std::function<void(ProgressTask&)> worker)
     task_->Attach(std::make_unique<QueuedBarSink>(bar_), [self] {
         // Runs under the task's lock, which Detach takes before the dialog goes.
         QMetaObject::invokeMethod(
-            self.data(), [self] { if (self) self->OnProgressStart(); }, Qt::QueuedConnection);
+            self.data(),
+            [self] {
+                if (self) self->OnProgressStart();
+            },
+            Qt::QueuedConnection);
     });
     running_ = true;
-    worker_ = std::thread([task = task_, work = std::move(worker)] {
-        RunProgressWorker(*task, work);
-    });
+    worker_ =
+        std::thread([task = task_, work = std::move(worker)] { RunProgressWorker(*task, work); });
     return exec();
 }
 

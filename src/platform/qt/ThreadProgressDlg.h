@@ -21,7 +21,7 @@ class MessagePresenter;
 class CThreadProgressDlg : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int ABORT_WAITS = 6;
     static constexpr std::chrono::milliseconds ABORT_WAIT{1000};
     static constexpr std::chrono::milliseconds TICK{250};
@@ -40,11 +40,11 @@ public:
     QPushButton* AbortButton() const { return abort_; }
     bool IsTimerActive() const { return timer_.isActive(); }
 
-public slots:
+  public slots:
     // The abort button and the dialog's cancel (Escape, close box).
     void reject() override;
 
-private:
+  private:
     void OnProgressStart();
     void OnTick();
     void Finish(int result);
