@@ -12,8 +12,8 @@
 #include "bus/Opcodes.h"
 #include "bus/System.h"
 #include "bus/WindowMessages.h"
-#include "model/DeviceFactory.h"
-#include "model/TrellDevice.h"
+#include "model/xover/TrellDevice.h"
+#include "model/xover/TrellDeviceFactory.h"
 #include "platform/posix/PosixSerialPort.h"
 #include "support/FakeUiServices.h"
 #include "support/FrameBuilder.h"
@@ -101,7 +101,7 @@ void BM_BackupAndRestore(benchmark::State& state) {
         services.ui = &ui;
         services.resources = &resources;
         services.makePort = [&counts] { return std::make_unique<CountingPort>(counts); };
-        services.makeDevice = &MakeDevice;
+        services.makeDevice = &MakeTrellDevice;
         CSystem system(services);
         system.SetScanDuration(std::chrono::milliseconds(0));
         system.AddView(&all);

@@ -9,8 +9,8 @@
 #include "bus/BusConstants.h"
 #include "model/FileByteStream.h"
 #include "model/FileScramble.h"
-#include "model/TrellFileFormat.h"
-#include "model/TrellFileReaders.h"
+#include "model/xover/TrellFileFormat.h"
+#include "model/xover/TrellFileReaders.h"
 #include "support/MemoryFile.h"
 
 namespace tf = trell_files;

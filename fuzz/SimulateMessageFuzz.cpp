@@ -15,7 +15,7 @@
 #include "bus/Opcodes.h"
 #include "bus/SerialMessage.h"
 #include "bus/System.h"
-#include "model/TrellOfflineDevice.h"
+#include "model/xover/TrellOfflineDevice.h"
 #include "platform/Profile.h"
 #include "support/FakeUiServices.h"
 

@@ -3,9 +3,9 @@
 #include "app/CommandIds.h"
 #include "bus/Device.h"
 #include "bus/DeviceState.h"
-#include "model/TrellDevice.h"
-#include "model/TrellDeviceState.h"
-#include "model/TrellOwnerLocks.h"
+#include "model/xover/TrellDevice.h"
+#include "model/xover/TrellDeviceState.h"
+#include "model/xover/TrellOwnerLocks.h"
 
 namespace {
 constexpr std::uint16_t NO_CLASS = 0xFFFF;  // no device active

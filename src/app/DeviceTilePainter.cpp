@@ -4,7 +4,7 @@
 #include <QPalette>
 #include <algorithm>
 
-#include "model/TrellDevice.h"
+#include "model/xover/TrellDevice.h"
 
 namespace {
 const QColor WHITE(255, 255, 255);

@@ -4,8 +4,8 @@
 
 #include "bus/System.h"
 #include "model/DSPFunction.h"
-#include "model/TrellDevice.h"
-#include "model/TrellOwnerLocks.h"
+#include "model/xover/TrellDevice.h"
+#include "model/xover/TrellOwnerLocks.h"
 #include "pages_xover/TrellFunctionIds.h"
 
 using namespace xo;

@@ -3,8 +3,8 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "model/TrellDevice.h"
-#include "model/TrellOwnerLocks.h"
+#include "model/xover/TrellDevice.h"
+#include "model/xover/TrellOwnerLocks.h"
 #include "pages_xover/TrellChannelColors.h"
 #include "pages_xover/TrellFunctionIds.h"
 

@@ -5,7 +5,7 @@
 #include "bus/System.h"
 #include "controls/Figure.h"
 #include "controls/TrellRClickButton.h"
-#include "model/TrellDevice.h"
+#include "model/xover/TrellDevice.h"
 #include "pages_xover/TrellFunctionIds.h"
 #include "pages_xover/TrellLinkMenu.h"
 #include "platform/CorvanixError.h"

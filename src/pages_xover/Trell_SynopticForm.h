@@ -9,7 +9,7 @@
 
 #include "bus/BusConstants.h"
 #include "bus/NotifyTarget.h"
-#include "model/TrellOwnerLocks.h"
+#include "model/xover/TrellOwnerLocks.h"
 #include "pages_xover/ContextMenu.h"
 #include "pages_xover/TrellClientForm.h"
 #include "platform/qt/ColorRef.h"

@@ -2,7 +2,7 @@
 
 #include "app/CommandIds.h"
 #include "bus/System.h"
-#include "model/TrellDevice.h"
+#include "model/xover/TrellDevice.h"
 #include "pages_xover/StripClipboard.h"
 #include "pages_xover/TrellFunctionIds.h"
 #include "pages_xover/TrellLinkMenu.h"

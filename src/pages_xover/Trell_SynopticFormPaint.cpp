@@ -6,7 +6,7 @@
 #include "controls/DotFigure.h"
 #include "controls/PixelPaint.h"
 #include "controls/SystemColors.h"
-#include "model/TrellDevice.h"
+#include "model/xover/TrellDevice.h"
 #include "pages_xover/TrellChannelColors.h"
 #include "pages_xover/TrellInputStrip.h"
 #include "pages_xover/TrellOutputStrip.h"

@@ -10,8 +10,8 @@
 
 #include "app/DeviceTilePainter.h"
 #include "bus/System.h"
-#include "model/TrellDevice.h"
-#include "model/TrellSetupBlock.h"
+#include "model/xover/TrellDevice.h"
+#include "model/xover/TrellSetupBlock.h"
 #include "platform/qt/Fonts.h"
 #include "support/FakeUiServices.h"
 

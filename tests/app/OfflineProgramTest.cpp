@@ -7,7 +7,7 @@
 #include "app/Floater.h"
 #include "app/SystemClientForm.h"
 #include "bus/Device.h"
-#include "model/DeviceFactory.h"
+#include "model/xover/TrellDeviceFactory.h"
 #include "pages_xover/TrellPages.h"
 
 namespace {

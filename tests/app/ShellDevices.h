@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "bus/Opcodes.h"
-#include "model/TrellDevice.h"
-#include "model/TrellSetupBlock.h"
+#include "model/xover/TrellDevice.h"
+#include "model/xover/TrellSetupBlock.h"
 #include "support/TestDevices.h"
 
 // A processor object as the shell meets it: named, valid once its firmware check has run

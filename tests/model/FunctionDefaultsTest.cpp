@@ -5,13 +5,13 @@
 #include <memory>
 #include <vector>
 
-#include "ReadBackTolerance.h"
 #include "model/ConfigImage.h"
 #include "model/GraphicEQFunction.h"
 #include "model/ParametricFunction.h"
 #include "model/PassFilterFunction.h"
 #include "model/PeakingDesign.h"
 #include "model/ShelvingFunction.h"
+#include "support/ReadBackTolerance.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "ReadBackTolerance.h"
 #include "model/PassFilterDesign.h"
 #include "support/BiquadResponse.h"
+#include "support/ReadBackTolerance.h"
 
 namespace {
 

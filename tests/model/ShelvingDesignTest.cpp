@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "ReadBackTolerance.h"
 #include "model/ShelvingDesign.h"
 #include "support/BiquadResponse.h"
+#include "support/ReadBackTolerance.h"
 
 namespace {
 

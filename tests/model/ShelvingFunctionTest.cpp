@@ -5,13 +5,13 @@
 #include <random>
 
 #include "ChannelFixture.h"
-#include "ReadBackTolerance.h"
 #include "bus/WindowMessages.h"
 #include "model/ConfigImage.h"
 #include "model/ShelvingDesign.h"
 #include "model/ShelvingFunction.h"
 #include "support/BiquadResponse.h"
 #include "support/FrameBuilder.h"
+#include "support/ReadBackTolerance.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "bus/Opcodes.h"
 #include "controls/StateButton.h"
 #include "controls/TrellRClickButton.h"
-#include "model/TrellParametricFunction.h"
+#include "model/xover/TrellParametricFunction.h"
 #include "pages_xover/TrellChannelColors.h"
 #include "pages_xover/TrellFunctionIds.h"
 #include "pages_xover/TrellInputStrip.h"

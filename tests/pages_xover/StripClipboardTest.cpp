@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "model/TrellOwnerLocks.h"
+#include "model/xover/TrellOwnerLocks.h"
 #include "pages_xover/StripClipboard.h"
 #include "pages_xover/TrellFunctionIds.h"
 

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "XoverFixture.h"
-#include "model/TrellDevice.h"
+#include "model/xover/TrellDevice.h"
 
 // Right press and release on a control, as the user opens a context menu.
 inline void RightClick(QWidget* control) {

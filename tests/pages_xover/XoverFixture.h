@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bus/System.h"
-#include "model/TrellOfflineDevice.h"
+#include "model/xover/TrellOfflineDevice.h"
 #include "pages_xover/ContextMenu.h"
 #include "support/FakeUiServices.h"
 

@@ -4,7 +4,7 @@
 
 #include "bus/Opcodes.h"
 #include "bus/SerialMessage.h"
-#include "model/TrellOfflineDevice.h"
+#include "model/xover/TrellOfflineDevice.h"
 #include "support/FrameBuilder.h"
 #include "support/StandInResources.h"
 

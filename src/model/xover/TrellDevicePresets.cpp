@@ -1,0 +1,126 @@
+// The crossover device's preset directory and its store, recall and clear commands.
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "bus/PresetDirectory.h"
+#include "bus/System.h"
+#include "model/xover/TrellDevice.h"
+#include "platform/CorvanixError.h"
+#include "platform/UiServices.h"
+
+namespace pd = preset_directory;
+
+namespace {
+constexpr std::uint16_t FACTORY_ENTRY_FLAGS =
+    PRESET_FLAG_USED | PRESET_LOCK_LOAD | PRESET_LOCK_SAVE | PRESET_LOCK_CLEAR | PRESET_LOCK_STORE;
+constexpr const char* CRC_ERROR =
+    "The preset table in the device has generated a CRC error\nThe table will be reset, all "
+    "presets are lost.";
+constexpr const char* VERSION_WRONG = "Preset table version wrong, clearing all presets...";
+
+constexpr std::size_t DirectoryWords() { return pd::ImageWords(CTrellDevice::PRESETS); }
+}  // namespace
+
+std::uint32_t CTrellDevice::FactoryTime() {
+    std::tm date{};
+    date.tm_year = 2005 - 1900;
+    date.tm_mon = 5;
+    date.tm_mday = 28;
+    date.tm_hour = 15;
+    date.tm_min = 30;
+    date.tm_isdst = -1;
+    return static_cast<std::uint32_t>(std::mktime(&date));
+}
+
+void CTrellDevice::CheckPreset(int preset) {
+    if (preset < 1 || preset > PRESETS) throw CorvanixError("invalid preset index");
+}
+
+CTrellPresetEntry* CTrellDevice::Entry(int preset) const {
+    return static_cast<CTrellPresetEntry*>(GetPresetEntry(preset - 1));
+}
+
+void CTrellDevice::ReadPresetDirectory() {
+    if (spare_ != 0) return;
+    std::array<std::uint16_t, CTrellOwnerLocks::BLOCK_B_WORDS> ownerB{};
+    if (ReadMemory(OWNER_B_ADDRESS, static_cast<int>(ownerB.size()), ownerB.data()) == 0) {
+        owners_.LoadBlockB(ownerB);
+    }
+    // Read aside first: a read that fails half-way leaves the image as it was.
+    std::vector<std::uint16_t> words(DirectoryWords());
+    if (ReadMemory(DIRECTORY_ADDRESS, static_cast<int>(words.size()), words.data()) != 0) return;
+    for (std::size_t i = 0; i < words.size(); ++i) directory_.SetWord(i, words[i]);
+
+    if (!pd::HasValidCheckWord(directory_, PRESETS)) {
+        system_->GetUi().MessageBox(CRC_ERROR, MessageButtons::Ok, MessageIcon::Exclamation);
+        ClearAllPresets();
+    } else if (pd::ReadLong(directory_, 0) != pd::XO_VERSION) {
+        system_->GetUi().MessageBox(VERSION_WRONG, MessageButtons::Ok, MessageIcon::Exclamation);
+        ClearAllPresets();
+    } else {
+        for (int i = 0; i < PRESETS; ++i)
+            presets_[static_cast<std::size_t>(i)]->AttachEntry(i, &directory_);
+    }
+    spare_ = 1;
+}
+
+void CTrellDevice::ClearAllPresets() {
+    std::memset(directory_.Data(), 0, directory_.Size());
+    const std::uint32_t time = FactoryTime();
+    for (int i = 0; i < PRESETS; ++i) {
+        CPreset& entry = *presets_[static_cast<std::size_t>(i)];
+        entry.AttachEntry(i, &directory_);
+        entry.SetFlags(i == 0 ? FACTORY_ENTRY_FLAGS : 0);
+        entry.SetName(i == 0 ? "Factory Default" : "-");
+        entry.SetTime(time);
+        entry.SetLoaded(false);
+    }
+    pd::WriteLong(directory_, 0, pd::XO_VERSION);
+    WritePresetDirectory();
+}
+
+void CTrellDevice::WritePresetDirectory() {
+    pd::StoreCheckWord(directory_, PRESETS);
+    std::vector<std::uint16_t> words(directory_.WordCount());
+    for (std::size_t i = 0; i < words.size(); ++i) words[i] = directory_.Word(i);
+    WriteMemory(DIRECTORY_ADDRESS, static_cast<int>(words.size()), words.data());
+    AnnounceActiveDevice();
+}
+
+void CTrellDevice::WritePresetEntry(int preset) {
+    CheckPreset(preset);
+    if (system_ == nullptr) return;
+    CSerialMessage message(this);
+    message.BuildTrellPresetEntryWrite(preset - 1);
+    system_->SendAndWait(&message);
+}
+
+void CTrellDevice::ClearPreset(int preset) {
+    CheckPreset(preset);
+    Entry(preset)->SetFlags(0);
+    WritePresetEntry(preset);
+}
+
+void CTrellDevice::StorePreset(int preset, bool notify) {
+    CheckPreset(preset);
+    if (system_ == nullptr) return;
+    CSerialMessage message(this);
+    message.BuildPresetStore(serial_, type_, static_cast<std::uint16_t>(preset));
+    system_->SendAndWait(&message);
+    WritePresetEntry(preset);
+    GetTrellState()->SetCurrentPreset(static_cast<std::uint16_t>(preset));
+    Entry(preset)->SetLoaded(false);
+    if (notify) AnnounceActiveDevice();
+}
+
+void CTrellDevice::RecallPreset(int preset, bool mute) {
+    CheckPreset(preset);
+    if (system_ == nullptr) return;
+    CSerialMessage message(this);
+    message.BuildPresetRecallMute(serial_, type_, static_cast<std::uint16_t>(preset), mute ? 1 : 0);
+    system_->SendAndWait(&message);
+    ReloadConfiguration();
+}
+
+void CTrellDevice::RecallFactoryDefault() { RecallPreset(1, true); }

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "bus/System.h"
+#include "bus/WindowMessages.h"
+#include "model/xover/TrellDevice.h"
+#include "model/xover/TrellSetupBlock.h"
+#include "support/FakeProcessor.h"
+#include "support/FakeSerialPort.h"
+#include "support/FakeUiServices.h"
+#include "support/RecordingTarget.h"
+
+// Words of a crossover directory image (605 words): version, records, check word. Records
+// not given are zero.
+struct DirectoryRecord {
+    int index;
+    std::uint16_t flags;
+    std::string name;
+    std::uint32_t time;
+};
+std::vector<std::uint16_t> DirectoryWords(const std::vector<DirectoryRecord>& records,
+                                          std::uint32_t version = 0x01000000);
+// The complement of the 16-bit sum of the first 604 words, as the device expects it.
+std::uint16_t DirectoryCheck(const std::vector<std::uint16_t>& words);
+
+// A device manager with no line: every exchange of the devices made here reads as a time-out.
+struct LineFreeSystem {
+    LineFreeSystem();
+    // An attached device of the type, with the setup block given or the factory block.
+    std::unique_ptr<CTrellDevice> Make(std::uint16_t type, std::uint16_t status = 0xC000,
+                                       const trell_setup::Block* block = nullptr);
+
+    MemoryProfile profile;
+    FakeUiServices ui;
+    std::unique_ptr<CSystem> system;
+};
+
+// A device manager on an in-memory line, with the program's device factory, and crossover
+// processors on the far side that come up with a sound identity, status and setup block.
+class TrellFixture : public ::testing::Test {
+  protected:
+    TrellFixture();
+    ~TrellFixture() override;
+
+    // A processor whose identity says controller 1, firmware 0x0311 and whose status says
+    // healthy with its outputs muted and a lamp lit; `aesOption` is identity word 42.
+    FakeProcessor& AddProcessor(std::uint16_t serial, std::uint16_t type,
+                                std::uint16_t aesOption = 1);
+    // Opens the line, waits for the one processor added and its first status reply (whose
+    // lamps must differ from all-off), and returns its device object.
+    CTrellDevice& Register();
+
+    // Frames written with this command word, as words; and their payloads.
+    std::vector<std::vector<std::uint16_t>> Written(std::uint16_t command) const;
+    std::vector<std::vector<std::uint16_t>> Payloads(std::uint16_t command) const;
+    void ClearLog();
+
+    MemoryProfile profile_;
+    FakeUiServices ui_;
+    mutable std::mutex logMutex_;
+    std::vector<std::vector<std::uint8_t>> log_;
+    std::unique_ptr<FakeProcessor> processor_;
+    RecordingTarget windows_;
+    CNotifyTarget all_;
+    std::unique_ptr<CSystem> system_;
+};
