@@ -17,6 +17,7 @@
 #include "support/FakeProcessor.h"
 #include "support/FakeSerialPort.h"
 #include "support/FakeUiServices.h"
+#include "support/TestDeadline.h"
 
 class CDeviceView;
 class COverViewForm;
@@ -35,7 +36,7 @@ class AppFixture : public ::testing::Test {
     // A processor on the line; one given a slot remembers it in its slot record.
     FakeProcessor& AddProcessor(std::uint16_t serial, std::uint16_t type, int slot = -1);
     // Processes events until `done` holds; false after the limit.
-    static bool WaitUntil(const std::function<bool()>& done, int limitMs = 5000);
+    static bool WaitUntil(const std::function<bool()>& done, int limitMs = TEST_DEADLINE_MS);
     bool WaitForDevices(int count);
     bool WaitForActive(std::uint16_t index);
 

@@ -12,6 +12,7 @@
 
 #include "app/SingleInstance.h"
 #include "support/FakeUiServices.h"
+#include "support/TestDeadline.h"
 
 TEST(SingleInstance, ASecondStartRaisesTheFirstAndDoesNotRun) {
     QTemporaryDir folder;
@@ -27,7 +28,7 @@ TEST(SingleInstance, ASecondStartRaisesTheFirstAndDoesNotRun) {
         CSingleInstance second(folder.path());
         EXPECT_FALSE(second.Create("Corvanix", ui));
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isMinimized(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isMinimized(); }, TEST_DEADLINE_MS));
     EXPECT_TRUE(ui.Messages().empty()) << "a second start says nothing";
 }
 
@@ -79,16 +80,16 @@ TEST(SingleInstance, TwoStartsOfTheProgramLeaveOneRunning) {
     }
 
     first.start();
-    ASSERT_TRUE(first.waitForStarted(5000));
+    ASSERT_TRUE(first.waitForStarted(TEST_DEADLINE_MS));
     const QString lock = runtime.filePath("Corvanix Class.lock");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(lock); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(lock); }, TEST_DEADLINE_MS));
 
     second.start();
-    ASSERT_TRUE(second.waitForFinished(10000)) << "the second start ends by itself";
+    ASSERT_TRUE(second.waitForFinished(TEST_DEADLINE_MS)) << "the second start ends by itself";
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
 
     first.terminate();
-    EXPECT_TRUE(first.waitForFinished(10000));
+    EXPECT_TRUE(first.waitForFinished(TEST_DEADLINE_MS));
 }

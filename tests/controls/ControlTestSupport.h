@@ -11,6 +11,7 @@
 
 #include "platform/qt/ColorRef.h"
 #include "platform/qt/MessageWindow.h"
+#include "support/TestDeadline.h"
 
 // What the control tests share: colour sampling, paint counting, a shown host window that
 // records the messages posted to it.
@@ -75,7 +76,7 @@ class ShownHost {
         window.resize(400, 400);
         window.move(50, 50);
         window.show();
-        exposed = QTest::qWaitForWindowExposed(&window);
+        exposed = QTest::qWaitForWindowExposed(&window, TEST_DEADLINE_MS);
     }
     RecordingWindow window;
     bool exposed = false;

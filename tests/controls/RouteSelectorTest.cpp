@@ -7,6 +7,7 @@
 #include "controls/RouteSelector.h"
 #include "controls/RouteSelectorMath.h"
 #include "controls/SystemColors.h"
+#include "support/TestDeadline.h"
 
 namespace {
 TEST(RouteSelectorMathTest, HitBoxesReachFivePixelsLeftAndUpAndFourRightAndDown) {
@@ -104,9 +105,12 @@ class RouteSelectorTest : public ::testing::Test {
     // Everything posted to the host before a marker posted now.
     std::vector<PostedMessage> PostedSoFar() {
         host.window.Post(MARKER, 0, 0);
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            return !host.window.received.empty() && host.window.received.back().message == MARKER;
-        }));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !host.window.received.empty() &&
+                       host.window.received.back().message == MARKER;
+            },
+            TEST_DEADLINE_MS));
         std::vector<PostedMessage> posted(host.window.received.begin(),
                                           host.window.received.end() - 1);
         host.window.received.clear();
@@ -233,7 +237,7 @@ TEST_F(RouteSelectorTest, FocusChangesTheColourOfPointsAddedLater) {
     selector->setFocusPolicy(Qt::StrongFocus);
     host.window.activateWindow();
     selector->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return selector->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return selector->hasFocus(); }, TEST_DEADLINE_MS));
     EXPECT_EQ(selector->CurrentColor(), HOVER);
     selector->AddPoint(selector->mapToGlobal(QPoint(40, 70)), true);
     EXPECT_EQ(Colors(), (std::vector<ColorRef>{IDLE, IDLE, IDLE, HOVER}));

@@ -10,6 +10,7 @@
 
 #include "platform/qt/CommandRouter.h"
 #include "platform/qt/PopupMenu.h"
+#include "support/TestDeadline.h"
 
 namespace {
 // Three stops like the main window's: the page first, then the client window, then the frame.
@@ -143,7 +144,7 @@ TEST_F(CommandRouterTest, AShortcutRunsTheRuleBeforeItFires) {
     router.AttachMenu(&menu);
     window.show();
     QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, TEST_DEADLINE_MS));
 
     emit menu.aboutToShow();  // the action is disabled now
     QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier);

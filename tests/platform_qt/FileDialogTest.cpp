@@ -19,6 +19,7 @@
 #include "platform/qt/FileDialogFilter.h"
 #include "platform/qt/ProgressWindow.h"
 #include "platform/qt/QtUiServices.h"
+#include "support/TestDeadline.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ TEST_F(FileDialogs, OpeningFromAWorkerIsAskedOnTheGuiThread) {
     });
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return chosen.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-        10000));
+        TEST_DEADLINE_MS));
     EXPECT_EQ(QString::fromStdString(chosen.get()), existing);
     EXPECT_EQ(asked, std::this_thread::get_id());
     EXPECT_EQ(title, "Recall preset");

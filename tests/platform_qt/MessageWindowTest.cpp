@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/qt/MessageWindow.h"
+#include "support/TestDeadline.h"
 
 namespace {
 struct Received {
@@ -41,7 +42,7 @@ constexpr std::uint32_t MESSAGE = 0x1400;
 class MessageWindowTest : public ::testing::Test {
   protected:
     bool WaitForLog(std::size_t count) {
-        return QTest::qWaitFor([&] { return log.size() >= count; }, 5000);
+        return QTest::qWaitFor([&] { return log.size() >= count; }, TEST_DEADLINE_MS);
     }
 
     std::vector<Received> log;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/qt/QtUiServices.h"
+#include "support/TestDeadline.h"
 
 namespace {
 struct Call {
@@ -59,10 +60,10 @@ TEST_F(QtUiServicesTest, ShowMessageFromAWorkerReturnsBeforeTheBoxIsUp) {
     });
     // The GUI thread does not serve its events meanwhile: a call that waited for it would
     // never return.
-    ASSERT_EQ(shown.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(shown.wait_for(TEST_DEADLINE), std::future_status::ready);
     EXPECT_TRUE(calls.empty());
 
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !calls.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !calls.empty(); }, TEST_DEADLINE_MS));
     EXPECT_EQ(calls[0].text, "detected duplicate device serial number :07?");
     EXPECT_FALSE(calls[0].modal);
     EXPECT_EQ(calls[0].thread, gui);
@@ -71,7 +72,7 @@ TEST_F(QtUiServicesTest, ShowMessageFromAWorkerReturnsBeforeTheBoxIsUp) {
 TEST_F(QtUiServicesTest, ShowMessageOnTheGuiThreadIsQueuedToo) {
     ui->ShowMessage("later", MessageIcon::Information);
     EXPECT_TRUE(calls.empty());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !calls.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !calls.empty(); }, TEST_DEADLINE_MS));
     EXPECT_EQ(calls[0].icon, MessageIcon::Information);
 }
 
@@ -82,7 +83,7 @@ TEST_F(QtUiServicesTest, MessageBoxFromAWorkerIsAskedOnTheGuiThread) {
     });
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-        5000));
+        TEST_DEADLINE_MS));
     EXPECT_EQ(answer.get(), MessageResult::No);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_TRUE(calls[0].modal);

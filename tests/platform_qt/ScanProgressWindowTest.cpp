@@ -9,6 +9,7 @@
 
 #include "platform/qt/QtUiServices.h"
 #include "platform/qt/ScanProgressWindow.h"
+#include "support/TestDeadline.h"
 
 namespace {
 // Counts the paints of a widget and what they covered.
@@ -74,7 +75,7 @@ TEST_F(ScanProgressTest, StepsByTheStepAndStartsOverPastTheEnd) {
 // The GUI thread sits in the scan and does not return to its event loop: a step must paint
 // by itself.
 TEST_F(ScanProgressTest, AStepPaintsAtOnceInTheBarColour) {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, TEST_DEADLINE_MS));
     PaintCounter bar, picture;
     window->Bar()->installEventFilter(&bar);
     window->installEventFilter(&picture);
@@ -97,7 +98,7 @@ TEST_F(ScanProgressTest, CallsFromAnotherThreadAreCarriedOutOnTheGuiThread) {
     });
     worker.join();
     EXPECT_EQ(window->Bar()->value(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->Bar()->value() == 20; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->Bar()->value() == 20; }, TEST_DEADLINE_MS));
 }
 
 TEST_F(ScanProgressTest, DroppingTheSinkClosesTheWindow) {

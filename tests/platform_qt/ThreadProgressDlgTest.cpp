@@ -8,6 +8,7 @@
 
 #include "platform/qt/MessagePresenter.h"
 #include "platform/qt/ThreadProgressDlg.h"
+#include "support/TestDeadline.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ TEST_F(ProgressDialog, UnresponsiveWorkerIsLeftAfterSixWaitsAndNeverTouchesTheGo
         EXPECT_FALSE(task_->Finished().IsSet());
     }
     release.Set();
-    EXPECT_TRUE(task_->Finished().WaitFor(std::chrono::seconds(5)));
+    EXPECT_TRUE(task_->Finished().WaitFor(TEST_DEADLINE));
     EXPECT_EQ(task_->GetStatusText(), "late");
 }
 

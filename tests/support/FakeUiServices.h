@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/UiServices.h"
+#include "support/TestDeadline.h"
 
 // Answers message boxes from a script and records what the core showed.
 class FakeUiServices : public UiServices {
@@ -46,8 +47,7 @@ class FakeUiServices : public UiServices {
     std::vector<FileRequest> FileRequests() const;
     std::vector<Shown> Messages() const;
     // Waits until `count` messages have been shown; false on time-out.
-    bool WaitForMessages(std::size_t count,
-                         std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
+    bool WaitForMessages(std::size_t count, std::chrono::milliseconds limit = TEST_DEADLINE) const;
     Progress ScanProgress() const;
 
     MessageResult MessageBox(const std::string& text, MessageButtons buttons,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/MessageTarget.h"
+#include "support/TestDeadline.h"
 
 // A window stand-in that records every posted message and lets a test wait for one.
 class RecordingTarget : public MessageTarget {
@@ -19,7 +20,7 @@ class RecordingTarget : public MessageTarget {
     std::size_t Count(std::uint32_t id) const;
     // Waits until `count` messages of this id have arrived; false on time-out.
     bool WaitFor(std::uint32_t id, std::size_t count = 1,
-                 std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
+                 std::chrono::milliseconds limit = TEST_DEADLINE) const;
     void Clear();
 
   private:

@@ -24,10 +24,7 @@ TrellFilesFixture::TrellFilesFixture() {
         auto port = std::make_unique<FakeSerialPort>();
         port->SetResponder([this](const std::vector<std::uint8_t>& frame) {
             OnFrame(FrameBuilder::Words(frame));
-            {
-                std::lock_guard lock(logMutex_);
-                log_.push_back(frame);
-            }
+            LogFrame(frame);
             return processor_ ? processor_->Answer(frame) : std::vector<std::uint8_t>{};
         });
         return port;

@@ -1,5 +1,6 @@
 #include "TrellFixture.h"
 
+#include "bus/Opcodes.h"
 #include "model/xover/TrellDeviceFactory.h"
 #include "model/xover/TrellSetupBlock.h"
 #include "support/FrameBuilder.h"
@@ -59,10 +60,7 @@ TrellFixture::TrellFixture() : all_(&windows_, CLASS_MASK_ALL) {
     services.makePort = [this] {
         auto port = std::make_unique<FakeSerialPort>();
         port->SetResponder([this](const std::vector<std::uint8_t>& frame) {
-            {
-                std::lock_guard lock(logMutex_);
-                log_.push_back(frame);
-            }
+            LogFrame(frame);
             return processor_ ? processor_->Answer(frame) : std::vector<std::uint8_t>{};
         });
         return port;
@@ -101,14 +99,44 @@ CTrellDevice& TrellFixture::Register() {
     auto* device = dynamic_cast<CTrellDevice*>(
         system_->GetSlot(static_cast<int>(added.empty() ? 0 : added.front().wParam)));
     if (device == nullptr) throw std::runtime_error("no crossover device registered");
-    // The first status reply sets the state's mutes; let it land before the test acts.
-    RecordingTarget view;
-    device->AddView(&view);
-    EXPECT_TRUE(view.WaitFor(UWM_DEVICE_STATUS_CHANGED));
-    device->RemoveView(&view);
+    // The first status reply sets the state's mutes; let it land before the test acts. A view
+    // added now could miss its notice, so wait on the line instead: the worker applies a status
+    // reply before its next turn polls again, so two polls asked after registration mean the
+    // first reply after registration has landed.
+    const std::size_t polled = StatusPolls(device->GetSerialNumber());
+    EXPECT_TRUE(WaitForLog([&] {
+        return StatusPollsLocked(device->GetSerialNumber()) >= polled + 2;
+    })) << "the worker never polled the new device's status";
     windows_.Clear();
     ClearLog();
     return *device;
+}
+
+void TrellFixture::LogFrame(const std::vector<std::uint8_t>& frame) {
+    {
+        std::lock_guard lock(logMutex_);
+        log_.push_back(frame);
+    }
+    logged_.notify_all();
+}
+
+std::size_t TrellFixture::StatusPollsLocked(std::uint16_t serial) const {
+    std::size_t count = 0;
+    for (const auto& bytes : log_) {
+        const auto words = FrameBuilder::Words(bytes);
+        if (words.size() > 2 && words[0] == serial && (words[2] >> 10) == OP_IDENTIFY) ++count;
+    }
+    return count;
+}
+
+std::size_t TrellFixture::StatusPolls(std::uint16_t serial) const {
+    std::lock_guard lock(logMutex_);
+    return StatusPollsLocked(serial);
+}
+
+bool TrellFixture::WaitForLog(const std::function<bool()>& holds) const {
+    std::unique_lock lock(logMutex_);
+    return logged_.wait_for(lock, TEST_DEADLINE, holds);
 }
 
 std::vector<std::vector<std::uint16_t>> TrellFixture::Written(std::uint16_t command) const {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "support/FakeSerialPort.h"
 #include "support/FakeUiServices.h"
 #include "support/RecordingTarget.h"
+#include "support/TestDeadline.h"
 
 // Words of a crossover directory image (605 words): version, records, check word. Records
 // not given are zero.
@@ -59,10 +62,18 @@ class TrellFixture : public ::testing::Test {
     std::vector<std::vector<std::uint16_t>> Written(std::uint16_t command) const;
     std::vector<std::vector<std::uint16_t>> Payloads(std::uint16_t command) const;
     void ClearLog();
+    // Appends a frame the line was sent to the log; every responder calls it.
+    void LogFrame(const std::vector<std::uint8_t>& frame);
+    // Status polls written to `serial` so far (the caller of the Locked form holds logMutex_).
+    std::size_t StatusPolls(std::uint16_t serial) const;
+    std::size_t StatusPollsLocked(std::uint16_t serial) const;
+    // Waits, under logMutex_, until `holds` is true of the log; false at the test deadline.
+    bool WaitForLog(const std::function<bool()>& holds) const;
 
     MemoryProfile profile_;
     FakeUiServices ui_;
     mutable std::mutex logMutex_;
+    mutable std::condition_variable logged_;
     std::vector<std::vector<std::uint8_t>> log_;
     std::unique_ptr<FakeProcessor> processor_;
     RecordingTarget windows_;
