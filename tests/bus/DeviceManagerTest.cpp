@@ -328,6 +328,7 @@ struct SoloCase {
     std::uint16_t channel;
     std::uint16_t mask;
 };
+void PrintTo(const SoloCase& c, std::ostream* os) { *os << "Channel" << c.channel; }
 class SoloMute : public BusFixture, public ::testing::WithParamInterface<SoloCase> {};
 
 TEST_P(SoloMute, EnteringSoloMutesTheChannelNotEdited) {
@@ -352,7 +353,10 @@ TEST_P(SoloMute, EnteringSoloMutesTheChannelNotEdited) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, SoloMute,
-                         ::testing::Values(SoloCase{0, 2}, SoloCase{1, 1}, SoloCase{2, 0}));
+                         ::testing::Values(SoloCase{0, 2}, SoloCase{1, 1}, SoloCase{2, 0}),
+                         [](const auto& info) {
+                             return "Channel" + std::to_string(info.param.channel);
+                         });
 
 TEST_F(Selection, GuestModeTwiceSendsOnce) {
     AddProcessor(0x0005, 1);
@@ -420,6 +424,7 @@ struct LookupCase {
     const char* deviceText;  // GetDevice / GetFunction
     const char* objectText;  // GetDeviceObject
 };
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
 class Lookups : public BusFixture, public ::testing::WithParamInterface<LookupCase> {};
 
 TEST_P(Lookups, ThrowTheirTextsInOrder) {
@@ -468,6 +473,7 @@ struct OpenCase {
     int configure;
     const char* text;
 };
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
 class OpenFailures : public BusFixture, public ::testing::WithParamInterface<OpenCase> {};
 
 TEST_P(OpenFailures, ShowTheirMessageAndLeaveThePortClosed) {

@@ -44,6 +44,7 @@ struct ReadCase {
     std::vector<std::uint16_t> blocks;
     std::pair<int, int> range;
 };
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.words << "Words"; }
 class DeviceReads : public DeviceMemory, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(DeviceReads, SplitIntoBlocksOf128Words) {
@@ -63,7 +64,10 @@ TEST_P(DeviceReads, SplitIntoBlocksOf128Words) {
 INSTANTIATE_TEST_SUITE_P(Sizes, DeviceReads,
                          ::testing::Values(ReadCase{300, {128, 128, 44}, {0, 2}},
                                            ReadCase{256, {128, 128}, {0, 2}},
-                                           ReadCase{100, {100}, {0, 0}}, ReadCase{0, {}, {0, 0}}));
+                                           ReadCase{100, {100}, {0, 0}}, ReadCase{0, {}, {0, 0}}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.words) + "Words";
+                         });
 
 TEST_F(DeviceMemory, WriteSplitsLikeReadAndStoresEveryWord) {
     std::vector<std::uint16_t> words(130);

@@ -64,6 +64,7 @@ struct NameCase {
     std::string name;
     std::string stored;
 };
+void PrintTo(const NameCase& c, std::ostream* os) { *os << "Length" << c.name.size(); }
 class PresetNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(PresetNames, BoundedTo18BytesAndZeroPadded) {
@@ -91,7 +92,10 @@ INSTANTIATE_TEST_SUITE_P(Lengths, PresetNames,
                                            NameCase{"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQR"},
                                            NameCase{"exactly eighteen..", "exactly eighteen.."},
                                            NameCase{"Caf\xE9 \xBD", "Caf\xE9 \xBD"},
-                                           NameCase{"", ""}));
+                                           NameCase{"", ""}),
+                         [](const auto& info) {
+                             return "Length" + std::to_string(info.param.name.size());
+                         });
 
 TEST(CrossoverPreset, UnterminatedNameIsReadWithinItsField) {
     MemBlock image(pd::IMAGE_BYTES);

@@ -55,6 +55,7 @@ struct PtyFaultCase {
     std::size_t attempts;
     std::uint32_t counted;
 };
+void PrintTo(const PtyFaultCase& c, std::ostream* os) { *os << c.name; }
 class PtyFaults : public PtyTransact, public ::testing::WithParamInterface<PtyFaultCase> {};
 
 TEST_P(PtyFaults, RetriesAndCounts) {

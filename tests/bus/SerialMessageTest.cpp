@@ -23,6 +23,7 @@ struct BuilderCase {
     unsigned timeout;
     bool expected;
 };
+void PrintTo(const BuilderCase& c, std::ostream* os) { *os << c.name; }
 
 std::uint16_t Lo(float f) { return std::bit_cast<std::uint32_t>(f) & 0xFFFF; }
 std::uint16_t Hi(float f) { return std::bit_cast<std::uint32_t>(f) >> 16; }

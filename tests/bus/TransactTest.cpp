@@ -32,6 +32,7 @@ struct FaultCase {
     std::size_t attempts;
     std::uint32_t counted;
 };
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 class TransactFaults : public TransactTest, public ::testing::WithParamInterface<FaultCase> {};
 

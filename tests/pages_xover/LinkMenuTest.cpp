@@ -4,6 +4,7 @@
 
 #include "pages_xover/TrellFunctionIds.h"
 #include "pages_xover/TrellLinkMenu.h"
+#include "support/ParamName.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ struct MasterCase {
     std::map<int, std::uint8_t> masks;  // by function id; absent ones hold only `own`
     int master;
 };
+void PrintTo(const MasterCase& c, std::ostream* os) { *os << c.what; }
 
 class LinkMasterTest : public ::testing::TestWithParam<MasterCase> {};
 
@@ -79,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  7,
                                  {Rule::Single, xo::FUNC_LIMITER, 0},
                                  {{xo::FUNC_LIMITER, 0b11010000}},
-                                 4}));
+                                 4}),
+    NameByWhat());
 
 LinkGroups Alone(int count) {
     LinkGroups groups;

@@ -5,6 +5,7 @@
 #include "model/xover/TrellOwnerLocks.h"
 #include "pages_xover/StripClipboard.h"
 #include "pages_xover/TrellFunctionIds.h"
+#include "support/ParamName.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ struct InputCase {
     Locks locks;
     std::vector<PasteStep> steps;
 };
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.what; }
 
 class InputPaste : public ::testing::TestWithParam<InputCase> {};
 
@@ -98,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {11, FUNC_TREBLE},
                    {12, FUNC_GAIN}}},
         InputCase{"an output's whole channel", CLIP_XO_OUTPUT_CHANNEL, 17, {}, {}},
-        InputCase{"an output's high-pass", CLIP_XO_HIGH_PASS, 1, {}, {}}));
+        InputCase{"an output's high-pass", CLIP_XO_HIGH_PASS, 1, {}, {}}),
+    NameByWhat());
 
 struct OutputCase {
     const char* what;
@@ -108,6 +111,7 @@ struct OutputCase {
     Locks locks;
     std::vector<int> targets;
 };
+void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.what; }
 
 class OutputPaste : public ::testing::TestWithParam<OutputCase> {};
 
@@ -156,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                    3,
                    {},
                    {FUNC_DELAY, FUNC_ALIGN_DELAY, FUNC_HIGH_PASS}},
-        OutputCase{"an input's whole channel", CLIP_XO_INPUT_CHANNEL, 11, 13, {}, {}}));
+        OutputCase{"an input's whole channel", CLIP_XO_INPUT_CHANNEL, 11, 13, {}, {}}),
+    NameByWhat());
 
 TEST(CopyPlans, WholeChannelsCopyEveryBlockInTheirOrder) {
     const std::optional<CopyPlan> input = InputCopyPlan(BLOCK_WHOLE_CHANNEL);

@@ -160,6 +160,7 @@ struct UploadCase {
     std::string text;
     std::vector<std::string> lines;
 };
+void PrintTo(const UploadCase& c, std::ostream* os) { *os << c.name; }
 
 class FrontUpload : public Firmware, public ::testing::WithParamInterface<UploadCase> {
   protected:
@@ -229,6 +230,7 @@ struct StopCase {
     bool abort;
     std::vector<std::uint16_t> opcodes;
 };
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
 class FrontUploadStops : public Firmware, public ::testing::WithParamInterface<StopCase> {};
 

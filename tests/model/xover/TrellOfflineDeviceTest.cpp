@@ -158,6 +158,7 @@ struct InvalidFrame {
     const char* name;
     std::vector<std::uint8_t> bytes;
 };
+void PrintTo(const InvalidFrame& c, std::ostream* os) { *os << c.name; }
 
 std::vector<std::uint8_t> Broken(std::vector<std::uint8_t> bytes, std::size_t at,
                                  std::uint8_t flip) {
@@ -227,6 +228,7 @@ struct OutOfBounds {
     std::uint16_t opcode;
     std::vector<std::uint16_t> payload;
 };
+void PrintTo(const OutOfBounds& c, std::ostream* os) { *os << c.name; }
 
 class OfflineOutOfBounds : public OfflineDevice,
                            public ::testing::WithParamInterface<OutOfBounds> {};
@@ -299,6 +301,7 @@ struct SectionWrite {
     bool input;
     bool output;
 };
+void PrintTo(const SectionWrite& c, std::ostream* os) { *os << "Opcode" << c.opcode; }
 
 class OfflineSectionWrites : public OfflineDevice,
                              public ::testing::WithParamInterface<SectionWrite> {};
@@ -408,6 +411,7 @@ struct Quiet {
     std::uint16_t opcode;
     bool acknowledged;
 };
+void PrintTo(const Quiet& c, std::ostream* os) { *os << "Opcode" << c.opcode; }
 
 class OfflineQuietOpcodes : public OfflineDevice, public ::testing::WithParamInterface<Quiet> {};
 
