@@ -116,10 +116,12 @@ void CChildView::SelectPort(const std::string& name) {
     } else {
         system_.OpenPort(name);
     }
-    if (noDevice_) {
-        noDevice_->update();
-        if (QWidget* page = noDevice_->Page()) page->update();
-    }
+    RefreshNoDeviceFloater();
+}
+
+void CChildView::RefreshNoDeviceFloater() {
+    if (noDevice_ == nullptr) return;
+    if (auto* page = dynamic_cast<CInfoFloater*>(noDevice_->Page())) page->Refresh();
 }
 
 void CChildView::CreateGraph() {
@@ -169,5 +171,7 @@ LResult CChildView::OnActiveDeviceChanged(WParam index) {
 
 LResult CChildView::OnCommThreadFailed() {
     system_.ClosePort();
+    // With no device there is no removal to tell the floater that the port has gone.
+    RefreshNoDeviceFloater();
     return 0;
 }

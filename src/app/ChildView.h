@@ -76,6 +76,8 @@ class CChildView : public MessageWindow<QFrame> {
     void OnSerialPort(int id);
     LResult OnActiveDeviceChanged(WParam index);
     LResult OnCommThreadFailed();
+    // The no-device floater's text follows the port, which sends no message when it changes.
+    void RefreshNoDeviceFloater();
 
     // Commands and their update rules (ChildViewCommands.cpp).
     void RegisterCommands();

@@ -75,12 +75,25 @@ void CChildView::RegisterCommands() {
         ui.SetCheck(ui.Id() - ID_LED_BRIGHTNESS_FIRST == level);
     });
 
+    commands_.OnCommand(ID_MEMORY_DUMP, [this] {
+        try {
+            if (auto* device =
+                    dynamic_cast<CTrellDevice*>(system_.GetDeviceObject(-1, DEVICE_CLASS_XO))) {
+                device->MemoryDump();
+            }
+        } catch (...) {
+        }
+    });
+    commands_.OnUpdate(ID_MEMORY_DUMP, [this](CommandUi& ui) {
+        ui.Enable(system_.GetActiveDeviceClass() == DEVICE_CLASS_XO);
+    });
+
     // Integration points, enabled once their parts land: "Device Line-up..." (ID_DEVICE_LINEUP,
     // the line-up dialog), "Guest Mixer..." (ID_GUEST_MIXER, guest mode), "Noise" (ID_NOISE,
     // the equaliser block-diagram page), the Q-factor items (ID_EQ_Q_FIRST to ID_EQ_Q_LAST, the
     // graph controls), the device-owner settings and both owner passwords
     // (ID_DEVICE_OWNER_SETTINGS, ID_DEVICE_OWNER_PASSWORD, ID_PRESET_OWNER_PASSWORD, the owner
-    // dialogs) and "Memory Dump..." (ID_MEMORY_DUMP, the crossover device files).
+    // dialogs).
 }
 
 void CChildView::OnShowRta() {

@@ -2,9 +2,12 @@
 
 #include <QCloseEvent>
 #include <QResizeEvent>
+#include <QShowEvent>
+#include <QWindow>
 #include <utility>
 
 #include "app/FormPage.h"
+#include "platform/qt/FramePlacement.h"
 
 CFloater::CFloater(const QString& title, PageFactory page, CSystem* system, QWidget* owner)
     : QWidget(owner, Qt::Tool), title_(title), system_(system), makePage_(std::move(page)) {}
@@ -15,12 +18,33 @@ void CFloater::Create(const QString& windowText, Style style, const QRect& scree
     if (style.topmost) flags |= Qt::WindowStaysOnTopHint;
     setWindowFlags(flags);
     setWindowTitle(windowText);
-    setGeometry(screenRect);
+    outer_ = screenRect;
+    // A window's position is that of its frame.
+    move(outer_.topLeft());
+    setFixedSize(ClientSizeIn(outer_.size(), {}));
     if (makePage_) {
         page_ = makePage_(*this);
         if (page_) page_->setGeometry(rect());
     }
     SendInitialUpdate(*this);
+}
+
+void CFloater::showEvent(QShowEvent* event) {
+    // Its own frame once it has been on screen; before that, the owner's stands in for it.
+    QMargins frame;
+    if (const QWindow* own = windowHandle()) frame = own->frameMargins();
+    if (frame.isNull() && parentWidget() != nullptr) {
+        if (const QWindow* owner = parentWidget()->window()->windowHandle()) {
+            frame = owner->frameMargins();
+        }
+    }
+    setFixedSize(ClientSizeIn(outer_.size(), frame));
+    // Later shows keep where the user has moved it.
+    if (!placed_) {
+        placed_ = true;
+        PlaceFrameAt(*this, outer_.topLeft());
+    }
+    QWidget::showEvent(event);
 }
 
 void CFloater::closeEvent(QCloseEvent* event) {

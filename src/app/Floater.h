@@ -23,9 +23,11 @@ class CFloater : public QWidget {
     // `page` may be empty: a floater whose page has not been built yet stays empty.
     CFloater(const QString& title, PageFactory page, CSystem* system, QWidget* owner);
 
-    // Sets the caption and the rectangle (screen coordinates), creates the page, fills the
-    // floater with it and gives it its initial update. The floater stays hidden.
+    // Sets the caption and the rectangle (screen coordinates, the outer rectangle with the
+    // window manager's frame), creates the page, fills the floater with it and gives it its
+    // initial update. The floater stays hidden; its size is fixed.
     void Create(const QString& windowText, Style style, const QRect& screenRect);
+    const QRect& OuterRect() const { return outer_; }
 
     const QString& Title() const { return title_; }
     CSystem* GetSystem() const { return system_; }
@@ -35,10 +37,15 @@ class CFloater : public QWidget {
     // Hides instead of closing: the page keeps its state until the owner goes.
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The frame is known only once a window is on screen: the client is sized for it here,
+    // before the window manager maps it.
+    void showEvent(QShowEvent* event) override;
 
   private:
     QString title_;
     CSystem* system_;
     PageFactory makePage_;
     QWidget* page_ = nullptr;
+    QRect outer_;
+    bool placed_ = false;  // the first show has put the frame at the outer rectangle
 };

@@ -38,7 +38,7 @@ void CInfoFloater::UpdateText() {
     label_->setText(text_);
 }
 
-void CInfoFloater::OnDeviceCountChanged() {
+void CInfoFloater::Refresh() {
     UpdateText();
     if (system_ == nullptr) return;
     QWidget* floater = window();
@@ -54,7 +54,7 @@ LResult CInfoFloater::OnMessage(const PostedMessage& message) {
     switch (message.message) {
         case UWM_DEVICE_ADDED:
         case UWM_DEVICE_REMOVED:
-            OnDeviceCountChanged();
+            Refresh();
             return 0;
         default:
             return FormPage::OnMessage(message);

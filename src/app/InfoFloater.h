@@ -41,6 +41,9 @@ class CInfoFloater : public FormPage {
 
     void OnInitialUpdate() override;
     QString Text() const { return text_; }
+    // Recomputes the text and shows the floater while there is no device, hides it otherwise.
+    // The port's state has no message of its own: whoever changes it calls this.
+    void Refresh();
 
   protected:
     LResult OnMessage(const PostedMessage& message) override;
@@ -50,7 +53,6 @@ class CInfoFloater : public FormPage {
 
   private:
     void UpdateText();
-    void OnDeviceCountChanged();
 
     QString text_;
     CSystem* system_ = nullptr;

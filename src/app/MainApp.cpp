@@ -47,6 +47,9 @@ bool CMainApp::InitInstance() {
     QCoreApplication::setApplicationName(TITLE);
 
     frame_ = std::make_unique<CMainFrame>(services_, &commands_);
+    // The start-up scan's picture goes over the frame.
+    if (auto* ui = dynamic_cast<QtUiServices*>(services_.system.ui))
+        ui->SetOwnerWindow(frame_.get());
     frame_->LoadFrame();
     instance_.SetRaiseHandler([this] {
         frame_->showNormal();

@@ -13,6 +13,8 @@
 #include "app/RectEdges.h"
 #include "app/SoloForm.h"
 #include "bus/System.h"
+#include "platform/qt/FramePlacement.h"
+#include "platform/qt/WindowEvents.h"
 
 CMainFrame::CMainFrame(ShellServices services, CommandTarget* application)
     : services_(std::move(services)),
@@ -35,7 +37,6 @@ void CMainFrame::PreCreateWindow() {
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle("Corvanix");
-    move(0, 0);
 }
 
 void CMainFrame::LoadFrame() {
@@ -50,10 +51,17 @@ void CMainFrame::OnCreate() {
 
     view_ = new CChildView(services_, this);
     setCentralWidget(view_);
-    view_->CreateViews(router_, *serialPortMenu_);
     // The client area is the client window's whatever the caption and menu heights are.
     view_->setFixedSize(CLIENT_SIZE);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // Opening the port runs the discovery scan, whose window goes over this one: the frame is
+    // on screen first, so that the user sees the program while it searches.
+    // Its caption is on screen too: the frame's corner, not the client's, goes to the top left
+    // (after show(), which would make the position the client's again).
+    show();
+    PlaceFrameAt(*this, QPoint(0, 0));
+    ShowOnScreen(*this);
+    view_->CreateViews(router_, *serialPortMenu_);
 
     CSystem* system = &view_->GetSystem();
     const CFloater::Style closable{};

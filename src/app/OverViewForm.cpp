@@ -8,11 +8,18 @@
 #include "bus/DeviceState.h"
 #include "bus/System.h"
 #include "bus/WindowMessages.h"
+#include "platform/UiServices.h"
 
 COverViewForm::COverViewForm(QWidget* parent)
     : CSystemClientForm(parent), target_(this, CLASS_MASK_BOTH) {
     commands_.OnCommandRange(ID_SELECT_DEVICE_FIRST, ID_SELECT_DEVICE_LAST,
                              [this](int id) { OnSelectDevice(id); });
+    commands_.OnCommand(ID_DSP_DOWNLOAD, [this] { OnDspDownload(); });
+    commands_.OnUpdate(ID_DSP_DOWNLOAD, [this](CommandUi& ui) {
+        const CSystem* system = GetSystem();
+        ui.Enable(system != nullptr && system->GetActiveDevice(nullptr) != DEVICE_INDEX_NONE &&
+                  !system->IsGuest());
+    });
 }
 
 COverViewForm::~COverViewForm() {
@@ -144,6 +151,22 @@ void COverViewForm::OnSelectDevice(int id) {
     if (system->GetSlot(slot)->IsValid()) {
         system->SetActiveDevice(static_cast<std::uint16_t>(slot), CHANNEL_KEEP, false);
     }
+}
+
+void COverViewForm::OnDspDownload() {
+    CSystem* system = GetSystem();
+    if (system == nullptr) return;
+    if (system->GetUi().MessageBox(DSP_DOWNLOAD_WARNING, MessageButtons::OkCancel,
+                                   MessageIcon::None) != MessageResult::Ok) {
+        return;
+    }
+    // No status poll or discovery may run into the download; both resume whatever happens.
+    system->SetPolling(false);
+    try {
+        system->GetDeviceObject(-1, CLASS_MASK_ALL)->DownloadDSPFirmware();
+    } catch (...) {
+    }
+    system->SetPolling(true);
 }
 
 void COverViewForm::EnableWhileDevicesPresent() {

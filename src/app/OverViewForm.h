@@ -18,6 +18,9 @@ class CDeviceView;
 class COverViewForm : public CSystemClientForm {
   public:
     static constexpr int TILES = MAX_DEVICES;
+    static constexpr const char* DSP_DOWNLOAD_WARNING =
+        "WARNING!\n\nPERFORMING THIS OPERATION WILL CLEAR ALL SETTINGS IN\nTHE SELECTED DEVICE, "
+        "INCLUDING PRESETS!\n\nARE YOU SURE YOU WANT TO CONTINUE?";
 
     explicit COverViewForm(QWidget* parent = nullptr);
     ~COverViewForm() override;
@@ -46,6 +49,7 @@ class COverViewForm : public CSystemClientForm {
     LResult OnDeviceRemoved();
     LResult OnDevicesReordered();
     void OnSelectDevice(int id);
+    void OnDspDownload();
     void EnableWhileDevicesPresent();
 
     std::array<CDeviceView*, TILES> tiles_{};
@@ -53,5 +57,5 @@ class COverViewForm : public CSystemClientForm {
     CommandTarget commands_;
     // Integration point: the settings copy commands (COPY_COMMAND_OF_FUNCTION, the delay, "All
     // Parameteric", "All Above") and Paste (ID_PASTE_SETTINGS) join these commands with the
-    // settings clipboard; "DSP download..." (ID_DSP_DOWNLOAD) with the DSP download.
+    // settings clipboard.
 };

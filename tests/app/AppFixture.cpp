@@ -1,11 +1,21 @@
 #include "AppFixture.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
 
 #include "ShellDevices.h"
 #include "app/DeviceView.h"
 #include "app/OverViewForm.h"
+
+std::unique_ptr<ProgressSink> ShellUiServices::OpenScanProgress() {
+    bool shown = false;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (dynamic_cast<CMainFrame*>(window) != nullptr) shown = window->isVisible();
+    }
+    frameShownAtScan.push_back(shown);
+    return FakeUiServices::OpenScanProgress();
+}
 
 AppFixture::AppFixture() = default;
 

@@ -22,6 +22,14 @@
 class CDeviceView;
 class COverViewForm;
 
+// The fake user interface, noting for every scan whether the main frame was on screen when the
+// scan's window opened.
+class ShellUiServices : public FakeUiServices {
+  public:
+    std::unique_ptr<ProgressSink> OpenScanProgress() override;
+    std::vector<bool> frameShownAtScan;
+};
+
 // The whole shell on an in-memory line with scripted processors, fake message boxes and an
 // in-memory profile. Nothing is started until Start(); settings and processors are given first.
 class AppFixture : public ::testing::Test {
@@ -51,7 +59,7 @@ class AppFixture : public ::testing::Test {
     void StartWithEqAndCrossover();
 
     MemoryProfile profile_;
-    FakeUiServices ui_;
+    ShellUiServices ui_;
     std::vector<std::string> ports_{"/dev/ttyFAKE0", "/dev/ttyFAKE1"};
     bool storeFirstPort_ = true;
     std::atomic<bool> failOpen_ = false;

@@ -86,6 +86,8 @@ TEST_F(CommandRouting, RulesFollowTheActiveDevicesFamilyAndTheModes) {
         {ID_GROUNDLIFT_ON, false, true, false},  // a crossover without readable locks is locked
         {ID_LED_BRIGHTNESS_FIRST, false, false, false},
         {ID_CONTROLLER_DOWNLOAD, true, true, true},
+        {ID_DSP_DOWNLOAD, false, true, true},
+        {ID_MEMORY_DUMP, false, false, true},
         {ID_SERIAL_PORT_FIRST, true, true, true},
         {ID_SERIAL_PORT_OFFLINE, true, true, true},
         {ID_SELECT_DEVICE_FIRST, true, true, true},
@@ -108,7 +110,7 @@ TEST_F(CommandRouting, RulesFollowTheActiveDevicesFamilyAndTheModes) {
     System().SetActiveDevice(0, CHANNEL_KEEP, false);
     System().SetGuest(true);
     for (const int id : {ID_SOLO, ID_SHOW_RTA, ID_GROUNDLIFT_ON, ID_CONTROLLER_DOWNLOAD,
-                         ID_SERIAL_PORT_FIRST, ID_SERIAL_PORT_OFFLINE}) {
+                         ID_DSP_DOWNLOAD, ID_SERIAL_PORT_FIRST, ID_SERIAL_PORT_OFFLINE}) {
         EXPECT_FALSE(*Ui(id).Enabled()) << "guest mode, command " << id;
     }
     System().SetGuest(false);
@@ -240,11 +242,11 @@ TEST_F(CommandRouting, CommandsWhosePartsHaveNotLandedArePresentAndDisabled) {
     StartWithEqAndCrossover();
     for (const std::uint16_t active : {std::uint16_t{0}, std::uint16_t{1}}) {
         System().SetActiveDevice(active, CHANNEL_KEEP, false);
-        for (const int id : {ID_MIDI_SETUP, ID_INPUT_OUTPUT_SETUP, ID_DEVICE_INFO, ID_EQ_Q_FIRST,
-                             ID_DEVICE_LINEUP, ID_GUEST_MIXER, ID_EDIT_COPY, ID_EDIT_PASTE,
-                             ID_EDIT_CUT, ID_COPY_EQUALIZER, ID_COPY_ALL_ABOVE, ID_PASTE_SETTINGS,
-                             ID_NOISE, ID_LOCK_SCREEN, ID_CHANGE_PASSWORD, ID_DEVICE_OWNER_SETTINGS,
-                             ID_PRESET_OWNER_SETTINGS, ID_DSP_DOWNLOAD, ID_MEMORY_DUMP}) {
+        for (const int id :
+             {ID_MIDI_SETUP, ID_INPUT_OUTPUT_SETUP, ID_DEVICE_INFO, ID_EQ_Q_FIRST, ID_DEVICE_LINEUP,
+              ID_GUEST_MIXER, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CUT, ID_COPY_EQUALIZER,
+              ID_COPY_ALL_ABOVE, ID_PASTE_SETTINGS, ID_NOISE, ID_LOCK_SCREEN, ID_CHANGE_PASSWORD,
+              ID_DEVICE_OWNER_SETTINGS, ID_PRESET_OWNER_SETTINGS}) {
             EXPECT_FALSE(*Ui(id).Enabled()) << id;
             EXPECT_FALSE(Router().Execute(id)) << id;
         }

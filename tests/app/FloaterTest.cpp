@@ -1,13 +1,18 @@
 // Floaters, the page base and the no-device floater.
+#include <QApplication>
 #include <QLineEdit>
+#include <QTest>
+#include <QWindow>
 
 #include "AppFixture.h"
 #include "ShellDevices.h"
 #include "app/Floater.h"
 #include "app/InfoFloater.h"
+#include "app/RectEdges.h"
 #include "app/SoloForm.h"
 #include "app/SystemClientForm.h"
 #include "bus/WindowMessages.h"
+#include "platform/qt/FramePlacement.h"
 
 namespace {
 // A device page as the pages of later parts are: it follows the devices of both families.
@@ -160,4 +165,75 @@ TEST_F(Floaters, TheNoDeviceFloaterComesBackWhenTheLastDeviceGoes) {
     EXPECT_EQ(System().GetDeviceCount(), 0);
     auto* info = dynamic_cast<CInfoFloater*>(floater->Page());
     EXPECT_EQ(info->Text().toStdString(), ports_[0] + CInfoFloater::PORT_FAILED_TEXT);
+}
+
+// With no device on the line there is no removal to tell the floater: the port's failure alone
+// must change its text.
+TEST_F(Floaters, TheNoDeviceFloaterFollowsAFailureOfAnEmptyLine) {
+    Start();
+    CFloater* floater = View().GetNoDeviceFloater();
+    auto* info = dynamic_cast<CInfoFloater*>(floater->Page());
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->Text(), CInfoFloater::NO_DEVICE_TEXT);
+
+    // At once, not at some later repaint: nothing else tells the floater.
+    View().SendMessage(UWM_COMM_THREAD_FAILED, 0, 0);
+    EXPECT_FALSE(System().IsPortOpen());
+    EXPECT_EQ(info->Text().toStdString(), ports_[0] + CInfoFloater::PORT_FAILED_TEXT);
+    EXPECT_TRUE(floater->isVisible());
+}
+
+// The no-device floater belongs to the main frame, which the window manager stacks it above;
+// it is shown only once the frame is on screen, so that the frame cannot come up over it.
+TEST_F(Floaters, TheNoDeviceFloaterIsShownOverTheFrameOnceTheFrameIsUp) {
+    struct ShowWatch : QObject {
+        QWidget* floater = nullptr;
+        int shows = 0;
+        bool frameVisible = false;
+        bool eventFilter(QObject* object, QEvent* event) override {
+            auto* widget = qobject_cast<QWidget*>(object);
+            if (event->type() == QEvent::Show && widget != nullptr && widget->isWindow() &&
+                widget->windowTitle() == "No Devices Found") {
+                ++shows;
+                frameVisible = widget->parentWidget()->window()->isVisible();
+            }
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    Start();
+    qApp->removeEventFilter(&watch);
+    CFloater* floater = View().GetNoDeviceFloater();
+    ASSERT_TRUE(floater->isVisible());
+    EXPECT_EQ(watch.shows, 1);
+    EXPECT_TRUE(watch.frameVisible);
+    EXPECT_TRUE(floater->isWindow());
+    EXPECT_EQ(floater->windowType(), Qt::Tool);
+    ASSERT_NE(floater->windowHandle(), nullptr);
+    EXPECT_EQ(floater->windowHandle()->transientParent(), Frame().windowHandle());
+}
+
+// A floater's rectangle is its outer one, frame included, and the window manager cannot resize
+// it: whatever the frame's margins, the client is what is left inside.
+TEST_F(Floaters, AFloaterFillsItsOuterRectangleAndKeepsItsSize) {
+    Start();
+    const QRect outer = RectFromEdges(250, 250, 655, 615);
+    CFloater* floater = View().GetNoDeviceFloater();
+    ASSERT_TRUE(floater->isVisible());
+    EXPECT_EQ(floater->OuterRect(), outer);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(floater));
+    EXPECT_EQ(floater->frameGeometry(), outer);
+    EXPECT_EQ(floater->minimumSize(), floater->maximumSize());
+    EXPECT_EQ(floater->Page()->geometry(), floater->rect());
+
+    struct Case {
+        QSize outer;
+        QMargins frame;
+        QSize client;
+    };
+    for (const Case& c :
+         {Case{{405, 365}, {}, {405, 365}}, Case{{405, 365}, {1, 20, 1, 1}, {403, 344}},
+          Case{{10, 10}, {8, 30, 8, 8}, {1, 1}}}) {
+        EXPECT_EQ(ClientSizeIn(c.outer, c.frame), c.client) << c.frame.top();
+    }
 }

@@ -19,6 +19,18 @@ TEST_F(MainWindow, TheFrameIsFixedWithTheClientAreaOfTheLayout) {
     EXPECT_EQ(Frame().minimumSize(), Frame().maximumSize()) << "no sizing";
     EXPECT_FALSE(Frame().windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(Frame().windowFlags() & Qt::WindowMinimizeButtonHint);
+    // The frame's corner, caption included, is at the top left: not the client's.
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+    EXPECT_EQ(Frame().frameGeometry().topLeft(), QPoint(0, 0));
+}
+
+// The scan's window goes over the frame: the frame is on screen before it, at start and on a
+// port change alike.
+TEST_F(MainWindow, TheFrameIsOnScreenBeforeEveryScan) {
+    Start();
+    EXPECT_EQ(ui_.frameShownAtScan, std::vector<bool>{true});
+    View().SelectPort(ports_[1]);
+    EXPECT_EQ(ui_.frameShownAtScan, (std::vector<bool>{true, true}));
 }
 
 TEST(AboutDlg, ShowsTheVersionAndClosesOnAClick) {

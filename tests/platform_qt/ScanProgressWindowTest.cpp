@@ -4,9 +4,13 @@
 #include <QPaintEvent>
 #include <QProgressBar>
 #include <QTest>
+#include <QWindow>
 #include <memory>
 #include <thread>
+#include <vector>
 
+#include "platform/qt/MessageWindow.h"
+#include "platform/qt/PostedMessageHold.h"
 #include "platform/qt/QtUiServices.h"
 #include "platform/qt/ScanProgressWindow.h"
 #include "support/TestDeadline.h"
@@ -105,5 +109,87 @@ TEST_F(ScanProgressTest, DroppingTheSinkClosesTheWindow) {
     const QPointer<ScanProgressWindow> watch(window);
     sinkBase.reset();
     EXPECT_TRUE(watch.isNull());
+}
+
+// A window that records the messages it is posted, by their number.
+class Recorder : public MessageWindow<QWidget> {
+  public:
+    std::vector<std::uint32_t> received;
+
+  protected:
+    LResult OnMessage(const PostedMessage& message) override {
+        received.push_back(message.message);
+        return 0;
+    }
+};
+
+// The scan keeps the GUI thread from its event loop: each step lets the other windows paint
+// (the main frame, the menu's trail), but acts on no message posted meanwhile.
+TEST_F(ScanProgressTest, AStepLetsOtherWindowsPaintButHoldsPostedMessages) {
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    PaintCounter counter;
+    other.installEventFilter(&counter);
+    Recorder recorder;
+    recorder.Post(1, 0, 0);
+
+    other.update();
+    sink->StepIt();
+    EXPECT_GE(counter.paints, 1) << "painted without the event loop";
+    EXPECT_TRUE(recorder.received.empty());
+
+    sinkBase.reset();
+    recorder.Post(2, 0, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.received.size() == 2; }, 5000));
+    EXPECT_EQ(recorder.received, (std::vector<std::uint32_t>{1, 2}));
+}
+
+TEST(ScanProgressOwner, TheWindowStaysAboveItsOwnerAndCentredOnIt) {
+    QWidget owner;
+    owner.setGeometry(100, 100, 600, 400);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    QtUiServices ui;
+    ui.SetOwnerWindow(&owner);
+    const std::unique_ptr<ProgressSink> sink = ui.OpenScanProgress();
+    auto* window = dynamic_cast<ScanProgressSink&>(*sink).Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_EQ(window->parentWidget(), &owner);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_LE((window->frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(),
+              2);
+    ASSERT_NE(window->windowHandle(), nullptr);
+    EXPECT_EQ(window->windowHandle()->transientParent(), owner.windowHandle());
+}
+
+// Messages held back arrive after the hold, in the order posted and ahead of those posted
+// after it; a window gone meanwhile loses its own, and holds nest.
+TEST(PostedMessageHoldTest, HeldMessagesArriveInOrderAheadOfLaterOnes) {
+    Recorder recorder;
+    auto gone = std::make_unique<Recorder>();
+    recorder.Post(1, 0, 0);
+    {
+        PostedMessageHold outer;
+        {
+            PostedMessageHold inner;
+            recorder.Post(2, 0, 0);
+            gone->Post(9, 0, 0);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(recorder.received.empty());
+            EXPECT_EQ(inner.HeldCount(), 3u);
+            gone.reset();
+        }
+        recorder.Post(3, 0, 0);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(recorder.received.empty()) << "the outer hold keeps them";
+    }
+    recorder.Post(4, 0, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.received.size() == 4; }, 5000));
+    EXPECT_EQ(recorder.received, (std::vector<std::uint32_t>{1, 2, 3, 4}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder.received.size(), 4u);
 }
 }  // namespace

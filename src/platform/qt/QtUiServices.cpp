@@ -43,7 +43,7 @@ void QtUiServices::ShowMessage(const std::string& text, MessageIcon icon) {
 }
 
 std::unique_ptr<ProgressSink> QtUiServices::OpenScanProgress() {
-    return std::make_unique<ScanProgressSink>();
+    return std::make_unique<ScanProgressSink>(owner_.data());
 }
 
 MessageResult QtUiServices::RunWithThread(const std::string& caption, bool abortAllowed,

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <memory>
 
 #include "platform/UiServices.h"
@@ -17,6 +19,10 @@ class QtUiServices : public UiServices {
     explicit QtUiServices(
         std::unique_ptr<MessagePresenter> presenter = std::make_unique<QMessageBoxPresenter>());
     ~QtUiServices() override;
+
+    // The window that the scan picture is shown over and kept above (the main window); none
+    // until it is set.
+    void SetOwnerWindow(QWidget* owner) { owner_ = owner; }
 
     MessageResult MessageBox(const std::string& text, MessageButtons buttons,
                              MessageIcon icon) override;
@@ -39,6 +45,7 @@ class QtUiServices : public UiServices {
                            const std::string& extension, const std::string& name);
 
     std::unique_ptr<MessagePresenter> presenter_;
+    QPointer<QWidget> owner_;
     // Lives on the GUI thread; queued calls run there, and are dropped with it.
     std::unique_ptr<QObject> context_;
 };

@@ -6,17 +6,19 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QScreen>
+#include <QThread>
 #include <algorithm>
 
 #include "platform/qt/ColorRef.h"
 #include "platform/qt/Fonts.h"
+#include "platform/qt/WindowEvents.h"
 
 namespace {
 constexpr ColorRef BAR_COLOR = MakeColorRef(0xCC, 0xA2, 0x00);
 }
 
-ScanProgressWindow::ScanProgressWindow()
-    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), bar_(new QProgressBar(this)) {
+ScanProgressWindow::ScanProgressWindow(QWidget* owner)
+    : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint), bar_(new QProgressBar(this)) {
     setFixedSize(WIDTH, HEIGHT);
     bar_->setGeometry(0, HEIGHT - BAR_HEIGHT, WIDTH, BAR_HEIGHT);
     bar_->setTextVisible(false);
@@ -26,7 +28,9 @@ ScanProgressWindow::ScanProgressWindow()
                             .arg(ToQColor(BAR_COLOR).name()));
     bar_->setRange(lower_, upper_);
     bar_->setValue(position_);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    if (owner != nullptr && owner->isVisible()) {
+        move(owner->frameGeometry().center() - rect().center());
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
 }
@@ -99,4 +103,34 @@ void ScanProgressWindow::paintEvent(QPaintEvent*) {
                      QPointF(area.right() - 24, area.center().y() + 20));
 }
 
-ScanProgressSink::ScanProgressSink() : WindowProgressSink(new ScanProgressWindow) {}
+ScanProgressSink::ScanProgressSink(QWidget* owner)
+    : WindowProgressSink(new ScanProgressWindow(owner)) {
+    if (ScanProgressWindow* window = Window()) ShowOnScreen(*window);
+}
+
+void ScanProgressSink::SetRange(int lower, int upper) {
+    WindowProgressSink::SetRange(lower, upper);
+    LetWindowsPaint();
+}
+
+void ScanProgressSink::SetPos(int position) {
+    WindowProgressSink::SetPos(position);
+    LetWindowsPaint();
+}
+
+void ScanProgressSink::StepIt() {
+    WindowProgressSink::StepIt();
+    LetWindowsPaint();
+}
+
+void ScanProgressSink::SetText(const std::string& text) {
+    WindowProgressSink::SetText(text);
+    LetWindowsPaint();
+}
+
+void ScanProgressSink::LetWindowsPaint() {
+    // From another thread the change is queued and the GUI thread is not ours to run.
+    if (Window() != nullptr && QThread::currentThread() == Window()->thread()) {
+        ProcessWindowEvents();
+    }
+}
