@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "pages_xover/ContextMenu.h"
+#include "platform/qt/PopupMenu.h"
 
 class CTrellDevice;
 
