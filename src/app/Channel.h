@@ -13,7 +13,7 @@ struct ChannelCounts {
     int inputs = 0;   // of the model
     int outputs = 0;  // of the model
 
-    int Slots() const { return inputSlots + outputSlots; }
+    constexpr int Slots() const { return inputSlots + outputSlots; }
     bool operator==(const ChannelCounts&) const = default;
 };
 

@@ -7,8 +7,10 @@
 
 class QWidget;
 
-// A context menu as the strips and the page build it: plain data, so that what a menu offers
-// can be checked without showing it. An entry is an item, a separator or a popup.
+// The popup-menu kit of the controls and pages: a context menu is plain data, so that what a
+// menu offers can be checked without showing it. An entry is an item, a separator or a popup.
+// The ids of these menus overlap the main menu's; they go back to the window that opened the
+// menu, never along the command route.
 struct MenuEntry {
     enum class Kind { Item, Separator, Popup };
 
