@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -29,13 +28,15 @@ QAction* ActionNamed(QMenu& menu, const QString& text) {
     return nullptr;
 }
 
-// Runs `act` on the popup once it is on screen; the run is over when the menu closes.
+// Runs `act` on the popup once it is on screen (the first event inside its modal loop); the
+// run is over when the menu closes.
 int RunWith(const std::function<void(QMenu&)>& act) {
     QWidget owner;
-    QTimer::singleShot(0, [&] {
-        auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (shown == nullptr) {
+    QTimer::singleShot(0, &owner, [&] {
+        auto* shown = owner.findChild<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
+        if (shown == nullptr || !shown->isVisible()) {
             ADD_FAILURE() << "no popup on screen";
+            if (shown) shown->close();
             return;
         }
         act(*shown);
