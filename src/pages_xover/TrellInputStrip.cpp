@@ -74,28 +74,8 @@ CTrellInputStrip::~CTrellInputStrip() = default;
 
 void CTrellInputStrip::SetChannelColour(ColorRef colour) {
     colour_ = colour;
-    const int own = channel_.Index();
-    if (const CTrellDevice* device = ActiveDevice()) {
-        for (const StripBlock& block : BLOCKS) {
-            const int master = LinkMaster(own, block.link, [&](int id) {
-                return device->GetLinkMask(channel_.Global(), id);
-            });
-            CStateButton* button = Button(block.id);
-            button->SetColorChoice(1);
-            button->SetSecondColor(
-                TrellChannelColor(Channel::Input(master, TRELL_SLOTS)->Global()));
-            button->setText(master == own
-                                ? block.caption
-                                : TRELL_PRIMED_INPUT_LETTERS[static_cast<std::size_t>(master & 3)]);
-        }
-    } else {
-        for (const StripBlock& block : BLOCKS) {
-            CStateButton* button = Button(block.id);
-            button->SetColorChoice(1);
-            button->SetSecondColor(colour);
-            button->setText(block.caption);
-        }
-    }
+    ShowBlockLinks(colour,
+                   [](const StripBlock& block) { return QString::fromLatin1(block.caption); });
     line_->SetColor(colour);
     dot_->SetColor(colour);
     update();

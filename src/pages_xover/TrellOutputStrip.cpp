@@ -121,31 +121,9 @@ QString CTrellOutputStrip::PolarityCaption() const {
 void CTrellOutputStrip::SetChannelColour(ColorRef colour, ColorRef numberColour) {
     colour_ = colour;
     numberColour_ = numberColour;
-    const int own = channel_.Index();
-    const auto plain = [this](const StripBlock& block) {
+    ShowBlockLinks(colour, [this](const StripBlock& block) {
         return block.id == BUTTON_POLARITY ? PolarityCaption() : QString::fromLatin1(block.caption);
-    };
-    if (const CTrellDevice* device = ActiveDevice()) {
-        for (const StripBlock& block : BLOCKS) {
-            const int master = LinkMaster(own, block.link, [&](int id) {
-                return device->GetLinkMask(channel_.Global(), id);
-            });
-            CStateButton* button = Button(block.id);
-            button->SetColorChoice(1);
-            button->SetSecondColor(
-                TrellChannelColor(Channel::Output(master, TRELL_SLOTS)->Global()));
-            button->setText(
-                master == own ? plain(block)
-                              : TRELL_PRIMED_OUTPUT_NUMBERS[static_cast<std::size_t>(master & 7)]);
-        }
-    } else {
-        for (const StripBlock& block : BLOCKS) {
-            CStateButton* button = Button(block.id);
-            button->SetColorChoice(1);
-            button->SetSecondColor(colour);
-            button->setText(plain(block));
-        }
-    }
+    });
     dot_->SetColor(colour);
     line_->SetColor(colour);
     switch_->SetColor(colour);

@@ -6,6 +6,7 @@
 #include "bus/System.h"
 #include "controls/Figure.h"
 #include "controls/TrellRClickButton.h"
+#include "pages_xover/TrellChannelColors.h"
 #include "pages_xover/TrellFunctionIds.h"
 #include "pages_xover/TrellPageMessages.h"
 #include "platform/qt/ParentMessage.h"
@@ -68,6 +69,34 @@ CStateButton* CTrellStripBase::AddStateButton(int id, const char* caption, int l
     auto* button = new CStateButton(QString::fromLatin1(caption), this);
     Register(id, button, left, top, right, bottom);
     return button;
+}
+
+void CTrellStripBase::ShowBlockLinks(ColorRef colour,
+                                     const std::function<QString(const StripBlock&)>& caption) {
+    const CTrellDevice* device = ActiveDevice();
+    const int own = channel_.Index();
+    for (const StripBlock& block : blocks_) {
+        CStateButton* button = Button(block.id);
+        button->SetColorChoice(1);
+        if (device == nullptr) {
+            button->SetSecondColor(colour);
+            button->setText(caption(block));
+            continue;
+        }
+        const int master = LinkMaster(
+            own, block.link, [&](int id) { return device->GetLinkMask(channel_.Global(), id); });
+        // The link table only reports channels of the strip's own side.
+        const std::optional<Channel> lead = Channel::Of(channel_.GetSide(), master, TRELL_SLOTS);
+        button->SetSecondColor(TrellChannelColor(lead ? lead->Global() : master));
+        if (master == own) {
+            button->setText(caption(block));
+        } else {
+            const auto k = static_cast<std::size_t>(master);
+            button->setText(QString::fromLatin1(channel_.IsInput()
+                                                    ? TRELL_PRIMED_INPUT_LETTERS[k & 3]
+                                                    : TRELL_PRIMED_OUTPUT_NUMBERS[k & 7]));
+        }
+    }
 }
 
 void CTrellStripBase::SetLit(CStateButton* button, bool lit) {

@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -79,6 +80,10 @@ class CTrellStripBase : public QWidget {
     // The block of the table with this button id; null for none.
     const StripBlock* FindBlock(int id) const;
     std::span<const StripBlock> Blocks() const { return blocks_; }
+    // Fills and captions the block buttons from the active device's links: a block that
+    // follows another channel of its side takes that channel's colour and primed name, the
+    // others `colour` and `caption` (also without a device).
+    void ShowBlockLinks(ColorRef colour, const std::function<QString(const StripBlock&)>& caption);
     virtual void OnClicked(int id) = 0;
     virtual void OnRightClicked(int id, QPoint screenPoint) = 0;
 
