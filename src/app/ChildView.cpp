@@ -19,7 +19,7 @@ CChildView::CChildView(const ShellServices& services, QWidget* parent)
       target_(this, CLASS_MASK_BOTH),
       listPorts_(services.listSerialPorts),
       defaultPortName_(services.defaultPortName),
-      makeTrellSynoptic_(services.makeTrellSynopticForm) {
+      pages_(services.pages) {
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     system_.SetScanDuration(services.scanDuration);
     RegisterCommands();
@@ -44,19 +44,13 @@ void CChildView::CreateViews(CommandRouter& router, QMenu& serialPortMenu) {
     system_.AddView(&target_);
 
     shownFamily_ = DEVICE_CLASS_EQ;
+    CreateBlockDiagram(DEVICE_CLASS_EQ, SYNOPTIC_RECT);
     overview_ = new COverViewForm(this);
     overview_->SetSystem(&system_);
     overview_->setGeometry(ToWidget(OVERVIEW_RECT));
     overview_->show();
     CreateGraph();
-
-    if (makeTrellSynoptic_) {
-        trellSynoptic_ = makeTrellSynoptic_(&system_, this);
-        QWidget* page = trellSynoptic_.page;
-        page->setGeometry(ToWidget(TRELL_SYNOPTIC_RECT));
-        page->show();
-        page->hide();
-    }
+    CreateBlockDiagram(DEVICE_CLASS_XO, TRELL_SYNOPTIC_RECT);
 
     presets_ = new CFloater("Device Preset", {}, &system_, this);  // page: CPresetForm
     presets_->Create("Device Presets", {}, RectFromEdges(50, 50, 500, 425));
@@ -66,6 +60,22 @@ void CChildView::CreateViews(CommandRouter& router, QMenu& serialPortMenu) {
         this);
     noDevice_->Create("No Devices Found", {.closeBox = false}, RectFromEdges(250, 250, 655, 615));
     if (system_.GetDeviceCount() == 0) noDevice_->showNormal();
+}
+
+void CChildView::CreateBlockDiagram(std::uint16_t family, const QRect& rect) {
+    if (pages_ == nullptr) return;
+    const ShellPage made = pages_->Create({family, PageKind::BlockDiagram}, &system_, this);
+    if (made.page == nullptr) return;
+    blockDiagrams_[family] = made;
+    QWidget* page = made.page;
+    page->setGeometry(ToWidget(rect));
+    page->show();
+    page->setVisible(family == shownFamily_);
+}
+
+CSystemClientForm* CChildView::GetBlockDiagram(std::uint16_t family) const {
+    const auto it = blockDiagrams_.find(family);
+    return it == blockDiagrams_.end() ? nullptr : it->second.page;
 }
 
 void CChildView::EnumerateSerialPorts() {
@@ -133,9 +143,10 @@ void CChildView::CreateGraph() {
 std::vector<CommandTarget*> CChildView::Route() {
     std::vector<CommandTarget*> route;
     if (overview_) route = overview_->Route();
-    // The block-diagram page of the shown family; the equaliser's arrives with its page.
-    if (shownFamily_ == DEVICE_CLASS_XO && trellSynoptic_.commands) {
-        route.push_back(trellSynoptic_.commands);
+    // The block-diagram page of the shown family.
+    if (const auto it = blockDiagrams_.find(shownFamily_);
+        it != blockDiagrams_.end() && it->second.commands) {
+        route.push_back(it->second.commands);
     }
     route.push_back(&commands_);
     return route;
@@ -158,11 +169,11 @@ LResult CChildView::OnActiveDeviceChanged(WParam index) {
     // Deselecting keeps the last layout; the analyser flag survives every switch.
     if (deviceClass != shownFamily_) {
         shownFamily_ = deviceClass;
-        // The equaliser page, its graph, the guest view and the analyser arrive with their
-        // Parts; the crossover graph likewise.
-        if (trellSynoptic_.page) {
-            QWidget* page = trellSynoptic_.page;
-            page->setVisible(deviceClass == DEVICE_CLASS_XO);
+        // The equaliser graph, the guest view and the analyser arrive with their Parts; the
+        // crossover graph likewise.
+        for (const auto& [family, made] : blockDiagrams_) {
+            QWidget* page = made.page;
+            page->setVisible(family == deviceClass);
         }
     }
     update();

@@ -4,9 +4,11 @@
 #include <QRect>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "app/PageRegistry.h"
 #include "app/RectEdges.h"
 #include "app/ShellServices.h"
 #include "bus/NotifyTarget.h"
@@ -62,7 +64,8 @@ class CChildView : public MessageWindow<QFrame> {
     bool IsAnalyserShown() const { return analyserShown_; }
     QRect GetGraphRect() const { return graphRect_; }
     COverViewForm* GetOverView() const { return overview_; }
-    CSystemClientForm* GetTrellSynopticForm() const { return trellSynoptic_.page; }
+    // The block-diagram page of a family (a device class); null when the family registered none.
+    CSystemClientForm* GetBlockDiagram(std::uint16_t family) const;
     CFloater* GetPresetsFloater() const { return presets_; }
     CFloater* GetNoDeviceFloater() const { return noDevice_; }
 
@@ -70,6 +73,9 @@ class CChildView : public MessageWindow<QFrame> {
     LResult OnMessage(const PostedMessage& message) override;
 
   private:
+    // The family's block-diagram page from the registry at `rect`, on screen when its family
+    // is shown.
+    void CreateBlockDiagram(std::uint16_t family, const QRect& rect);
     void EnumerateSerialPorts();
     void FillSerialPortMenu(CommandRouter& router, QMenu& menu);
     void ReadPortSetting();
@@ -88,13 +94,12 @@ class CChildView : public MessageWindow<QFrame> {
     // True also when the active device's locks cannot be read.
     bool IsActiveTrellLocked(int item) const;
 
-    // Integration points, created in CreateViews as their classes land: the equaliser
-    // block-diagram page (CSynopticForm) at SYNOPTIC_RECT, the equaliser graph (CEQGraphCtrl)
-    // at the graph rectangle, the analyser thread (CRTAThread) at ANALYSER_RECT, the guest
-    // view (CGraphicEQView), the crossover block-diagram page (CTrell_SynopticForm) and the
-    // crossover graph (CTrellGraphCtrl).
+    // Integration points, created in CreateViews as their classes land: the equaliser graph
+    // (CEQGraphCtrl) at the graph rectangle, the analyser thread (CRTAThread) at
+    // ANALYSER_RECT, the guest view (CGraphicEQView) and the crossover graph
+    // (CTrellGraphCtrl).
     COverViewForm* overview_ = nullptr;
-    ShellPage trellSynoptic_;
+    std::map<std::uint16_t, ShellPage> blockDiagrams_;  // by family
     CFloater* presets_ = nullptr;
     CFloater* noDevice_ = nullptr;
     CSystem system_;
@@ -106,6 +111,6 @@ class CChildView : public MessageWindow<QFrame> {
     std::vector<std::string> portList_;
     std::function<std::vector<std::string>()> listPorts_;
     std::string defaultPortName_;
-    ShellPageFactory makeTrellSynoptic_;
+    const PageRegistry* pages_;
     CommandTarget commands_;
 };

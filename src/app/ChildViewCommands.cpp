@@ -1,10 +1,9 @@
 // The commands of the client window and their update rules.
 #include "app/ChildView.h"
 #include "app/CommandIds.h"
+#include "app/TrellFamily.h"
 #include "bus/Device.h"
 #include "bus/DeviceState.h"
-#include "model/xover/TrellDevice.h"
-#include "model/xover/TrellDeviceState.h"
 #include "model/xover/TrellOwnerLocks.h"
 
 namespace {
@@ -64,14 +63,8 @@ void CChildView::RegisterCommands() {
             return;
         }
         ui.Enable(!IsActiveTrellLocked(LOCK_LED_BRIGHTNESS));
-        int level = -1;
-        try {
-            if (const auto* state = dynamic_cast<const CTrellDeviceState*>(
-                    system_.GetDevice(-1, DEVICE_CLASS_XO))) {
-                level = state->GetLedBrightness() & 0xFF;
-            }
-        } catch (...) {
-        }
+        const CTrellDeviceState* state = TrellAccess(&system_).State();
+        const int level = state ? state->GetLedBrightness() & 0xFF : -1;
         ui.SetCheck(ui.Id() - ID_LED_BRIGHTNESS_FIRST == level);
     });
 
@@ -103,37 +96,22 @@ void CChildView::OnShowRta() {
 }
 
 bool CChildView::GetGroundlift() const {
-    try {
-        const CDeviceState* state = system_.GetDevice(-1, CLASS_MASK_ALL);
-        return state != nullptr && state->GetGroundLift();
-    } catch (...) {
-        return false;
-    }
+    const CDevice* device = FindDevice(&system_, -1, CLASS_MASK_ALL);
+    const CDeviceState* state = device ? device->GetState() : nullptr;
+    return state != nullptr && state->GetGroundLift();
 }
 
 void CChildView::SetGroundlift(bool on) {
-    try {
-        if (CDeviceState* state = system_.GetDevice(-1, CLASS_MASK_ALL)) state->SetGroundLift(on);
-    } catch (...) {
-    }
+    const CDevice* device = FindDevice(&system_, -1, CLASS_MASK_ALL);
+    if (CDeviceState* state = device ? device->GetState() : nullptr) state->SetGroundLift(on);
 }
 
 void CChildView::SetLedBrightness(int level) {
-    try {
-        if (auto* state =
-                dynamic_cast<CTrellDeviceState*>(system_.GetDevice(-1, DEVICE_CLASS_XO))) {
-            state->SetLedBrightness(static_cast<std::uint8_t>(level));
-        }
-    } catch (...) {
-    }
+    if (CTrellDeviceState* state = TrellAccess(&system_).State())
+        state->SetLedBrightness(static_cast<std::uint8_t>(level));
 }
 
 bool CChildView::IsActiveTrellLocked(int item) const {
-    try {
-        const auto* device =
-            dynamic_cast<const CTrellDevice*>(system_.GetDeviceObject(-1, DEVICE_CLASS_XO));
-        return device == nullptr || device->IsFunctionLocked(item, -1) != 0;
-    } catch (...) {
-        return true;
-    }
+    const CTrellDevice* device = TrellAccess(&system_).Active();
+    return device == nullptr || device->IsFunctionLocked(item, -1) != 0;
 }

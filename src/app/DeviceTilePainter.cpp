@@ -4,7 +4,7 @@
 #include <QPalette>
 #include <algorithm>
 
-#include "model/xover/TrellDevice.h"
+#include "app/TrellFamily.h"
 
 namespace {
 const QColor WHITE(255, 255, 255);
@@ -107,7 +107,7 @@ TileColors TileColors::From(const QPalette& palette) {
 void DeviceTilePainter::DrawTile(QPainter& painter, const CDevice& device, const QRect& tile,
                                  bool selected) const {
     // Integration point: the equaliser tile (CEQDevice) joins here when its device class lands.
-    if (const auto* trell = dynamic_cast<const CTrellDevice*>(&device)) {
+    if (const auto* trell = AsFamily<CTrellDevice>(device)) {
         DrawTile(painter, *trell, tile, selected);
     }
 }

@@ -6,6 +6,7 @@
 
 #include "app/CommandIds.h"
 #include "app/DeviceTilePainter.h"
+#include "app/ShellMessages.h"
 #include "bus/BusConstants.h"
 #include "bus/Device.h"
 #include "bus/DeviceState.h"

@@ -6,7 +6,6 @@
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "bus/System.h"
-#include "model/xover/TrellDeviceFactory.h"
 #include "platform/posix/PosixSerialPort.h"
 #include "platform/qt/QtProfile.h"
 #include "platform/qt/QtResourceStore.h"
@@ -19,8 +18,6 @@ ShellServices ProductServices(Profile& profile, UiServices& ui, const ResourceSt
     services.system.ui = &ui;
     services.system.resources = &resources;
     services.system.makePort = [] { return std::make_unique<PosixSerialPort>(); };
-    services.system.makeDevice = &MakeTrellDevice;
-    services.system.makeOfflineDevice = &MakeOfflineDevice;
     return services;
 }
 }  // namespace

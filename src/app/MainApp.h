@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "app/ShellServices.h"
 #include "app/SingleInstance.h"
@@ -23,8 +24,8 @@ class CMainApp {
         "THE SELECTED DEVICE, INCLUDING PRESETS!\n\n"
         "ARE YOU SURE YOU WANT TO UPDATE THE FIRMWARE?";
 
-    // The program's own services: settings, message boxes, the serial port, the device classes,
-    // the built-in images.
+    // The program's own services: settings, message boxes, the serial port, the built-in
+    // images.
     CMainApp();
     // Services given by the caller, who keeps the profile and the user interface alive.
     explicit CMainApp(ShellServices services);
@@ -32,11 +33,15 @@ class CMainApp {
     CMainApp(const CMainApp&) = delete;
     CMainApp& operator=(const CMainApp&) = delete;
 
-    // The device pages the program brings (they stand on the shell, so the shell is handed
-    // them); before InitInstance.
-    void SetTrellSynopticFactory(ShellPageFactory factory) {
-        services_.makeTrellSynopticForm = std::move(factory);
+    // What the device families bring, handed in by the composition root before InitInstance
+    // (they stand on the shell, so the shell never names them): their device objects and the
+    // simulator of offline mode, and their pages. The registry outlives the application.
+    void SetDeviceFactories(SystemServices::DeviceFactory makeDevice,
+                            SystemServices::OfflineDeviceFactory makeOfflineDevice) {
+        services_.system.makeDevice = std::move(makeDevice);
+        services_.system.makeOfflineDevice = std::move(makeOfflineDevice);
     }
+    void SetPages(const PageRegistry* pages) { services_.pages = pages; }
     // False ends the program before any window exists: another instance runs.
     bool InitInstance();
     // The modal lock screen; returns once the user has unlocked.

@@ -4,6 +4,7 @@
 
 #include "app/CommandIds.h"
 #include "app/DeviceView.h"
+#include "app/ShellMessages.h"
 #include "bus/Device.h"
 #include "bus/DeviceState.h"
 #include "bus/System.h"

@@ -7,18 +7,9 @@
 #include <vector>
 
 #include "bus/System.h"
-
-class CommandTarget;
-class CSystemClientForm;
-class QWidget;
 #include "platform/qt/SerialPortList.h"
 
-// A device page that the client window places and routes commands to.
-struct ShellPage {
-    CSystemClientForm* page = nullptr;
-    CommandTarget* commands = nullptr;
-};
-using ShellPageFactory = std::function<ShellPage(CSystem* system, QWidget* parent)>;
+class PageRegistry;
 
 // What the shell takes from its surroundings. The program fills it with the platform's own
 // services; tests give fakes.
@@ -30,8 +21,9 @@ struct ShellServices {
     std::string defaultPortName = DefaultSerialPortName();
     // How long the start-up search of the bus runs.
     std::chrono::milliseconds scanDuration{5000};
-    // The crossover block-diagram page; unset, its rectangle stays empty.
-    ShellPageFactory makeTrellSynopticForm;
+    // The device families' pages, registered by the composition root; a place whose page no
+    // family registered stays empty, and so does every place without a registry.
+    const PageRegistry* pages = nullptr;
     // Where the single-instance lock lives; empty for the user's runtime folder.
     QString runtimeFolder;
 };

@@ -3,11 +3,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "bus/WindowMessages.h"
-#include "controls/ParentMessage.h"
+#include "controls/ControlMessages.h"
 #include "controls/PixelPaint.h"
 #include "controls/RouteSelectorMath.h"
 #include "controls/SystemColors.h"
+#include "platform/qt/ParentMessage.h"
 
 CRouteSelector::CRouteSelector(QWidget* parent) : QWidget(parent) {
     // Movement without a button lights the points.

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/TrellFamily.h"
 #include "bus/System.h"
 #include "model/DSPFunction.h"
 #include "model/xover/TrellDevice.h"
@@ -138,20 +139,15 @@ std::optional<CopyPlan> OutputCopyPlan(int block) {
     }
 }
 
-std::optional<ClipContent> CopyChannelFunctions(const CSystem& system, int channel,
+std::optional<ClipContent> CopyChannelFunctions(const CSystem& system, const Channel& channel,
                                                 const CopyPlan& plan) {
+    const TrellAccess access(&system);
     ClipContent content{plan.kind, plan.name, plan.list, {}};
-    try {
-        for (const ClipElementPlan& element : plan.elements) {
-            const CDSPFunction* live =
-                system.GetFunction(-1, static_cast<std::uint16_t>(channel),
-                                   static_cast<std::uint16_t>(element.functionId), CLASS_MASK);
-            std::unique_ptr<CDSPFunction> copy = live ? live->Clone() : nullptr;
-            if (!copy) return std::nullopt;
-            content.elements.push_back({element.kind, element.name, std::move(copy)});
-        }
-    } catch (...) {
-        return std::nullopt;
+    for (const ClipElementPlan& element : plan.elements) {
+        const CDSPFunction* live = access.Function(channel, element.functionId);
+        std::unique_ptr<CDSPFunction> copy = live ? live->Clone() : nullptr;
+        if (!copy) return std::nullopt;
+        content.elements.push_back({element.kind, element.name, std::move(copy)});
     }
     return content;
 }
@@ -219,20 +215,15 @@ std::vector<PasteStep> OutputPastePlan(int kind, int block, std::size_t elements
     return steps;
 }
 
-bool ApplyPaste(const CSystem& system, int channel, const std::vector<PasteStep>& steps,
+bool ApplyPaste(const CSystem& system, const Channel& channel, const std::vector<PasteStep>& steps,
                 const ClipContent& content) {
-    try {
-        for (const PasteStep& step : steps) {
-            if (step.element >= content.elements.size()) return false;
-            const CDSPFunction* source = content.elements[step.element].function.get();
-            CDSPFunction* target =
-                system.GetFunction(-1, static_cast<std::uint16_t>(channel),
-                                   static_cast<std::uint16_t>(step.functionId), CLASS_MASK);
-            if (source == nullptr || target == nullptr) return false;
-            target->ApplyFrom(*source);
-        }
-    } catch (...) {
-        return false;
+    const TrellAccess access(&system);
+    for (const PasteStep& step : steps) {
+        if (step.element >= content.elements.size()) return false;
+        const CDSPFunction* source = content.elements[step.element].function.get();
+        CDSPFunction* target = access.Function(channel, step.functionId);
+        if (source == nullptr || target == nullptr) return false;
+        target->ApplyFrom(*source);
     }
     return true;
 }

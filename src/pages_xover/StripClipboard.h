@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Channel.h"
+
 class CDSPFunction;
 class CSystem;
 class CTrellDevice;
@@ -47,9 +49,8 @@ struct ClipContent {
     std::vector<ClipElement> elements;
 };
 
-// Copies the plan's functions of a global channel of the active device; none when the device
-// or a function cannot be reached.
-std::optional<ClipContent> CopyChannelFunctions(const CSystem& system, int channel,
+// Copies the plan's functions of a channel of the active device; none without the device.
+std::optional<ClipContent> CopyChannelFunctions(const CSystem& system, const Channel& channel,
                                                 const CopyPlan& plan);
 
 // The owner locks of one channel, as a paste asks them.
@@ -76,8 +77,9 @@ std::vector<PasteStep> OutputPastePlan(int kind, int block, std::size_t elements
                                        const PasteLocks& locks);
 
 // Gives each step's function of the channel (active device) the element's values and sends
-// them. Returns false, having written what it could, when the device or a function is gone.
-bool ApplyPaste(const CSystem& system, int channel, const std::vector<PasteStep>& steps,
+// them. Returns false, having written what it could, when the device is gone or the item holds
+// fewer elements than the steps ask for.
+bool ApplyPaste(const CSystem& system, const Channel& channel, const std::vector<PasteStep>& steps,
                 const ClipContent& content);
 
 // What the settings clipboard offers now: whether a copy can go there, and the kind of the

@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <array>
 
+#include "app/TrellFamily.h"
 #include "bus/System.h"
-#include "bus/WindowMessages.h"
 #include "controls/DotFigure.h"
 #include "controls/SystemColors.h"
 #include "controls/TrellLevelMeter.h"
@@ -15,31 +15,19 @@
 #include "pages_xover/TrellChannelColors.h"
 #include "pages_xover/TrellFunctionIds.h"
 #include "pages_xover/TrellLinkMenu.h"
+#include "pages_xover/TrellPageMessages.h"
 
 using namespace xo;
 
 namespace {
-constexpr WParam INPUT_SIDE = 1;
 constexpr int BUTTON_TOP = 13;
 constexpr int BUTTON_BOTTOM = 30;
 constexpr ColorRef MUTE_RED = 0x0000FF;
 constexpr ColorRef GREY = 0x808080;
 
-struct Block {
-    int id;
-    const char* caption;
-    int left;
-    int right;
-    std::uint32_t message;
-    int function;  // the function the block links and reports
-    LinkBlock link;
-    int pasteKind;
-    const char* linkTitle;
-};
-
 using R = LinkBlock::Rule;
 // clang-format off
-constexpr std::array<Block, 5> BLOCKS = {{
+constexpr std::array<StripBlock, 5> BLOCKS = {{
     {1, "Delay", 25, 60, UWM_STRIP_DELAY, FUNC_DELAY, {R::Single, FUNC_DELAY, 0},
      CLIP_XO_INPUT_DELAY, "Rel Link with"},
     {2, "EQ", 65, 90, UWM_STRIP_EQ, FUNC_GRAPHIC_EQ, {R::Single, FUNC_GRAPHIC_EQ, 0},
@@ -53,24 +41,12 @@ constexpr std::array<Block, 5> BLOCKS = {{
      CLIP_XO_GAIN, "Rel Link with"},
 }};
 // clang-format on
-
-const Block* FindBlock(int id) {
-    for (const Block& block : BLOCKS) {
-        if (block.id == id) return &block;
-    }
-    return nullptr;
-}
 }  // namespace
 
-CTrellInputStrip::CTrellInputStrip(int placeholderId, QWidget* parent) : CTrellStripBase(parent) {
-    number_ = placeholderId - (FIRST_PLACEHOLDER - 1);
-    for (const Block& block : BLOCKS) {
-        CTrellRClickButton* button = AddRClickButton(block.id, block.caption, block.left,
-                                                     BUTTON_TOP, block.right, BUTTON_BOTTOM);
-        connect(button, &QPushButton::clicked, this, [this, id = block.id] { OnClicked(id); });
-        connect(button, &CTrellRClickButton::RightClicked, this,
-                [this](int id, QPoint at) { OnRightClicked(id, at); });
-    }
+CTrellInputStrip::CTrellInputStrip(int placeholderId, QWidget* parent)
+    : CTrellStripBase(Channel::Input(placeholderId - FIRST_PLACEHOLDER, TRELL_SLOTS).value(),
+                      parent) {
+    AddBlockButtons(BLOCKS, BUTTON_TOP, BUTTON_BOTTOM);
     Button(1)->SetState(1);
     Button(5)->SetState(1);
 
@@ -98,27 +74,8 @@ CTrellInputStrip::~CTrellInputStrip() = default;
 
 void CTrellInputStrip::SetChannelColour(ColorRef colour) {
     colour_ = colour;
-    const int own = number_ - 1;
-    try {
-        const CTrellDevice& device = ActiveDevice();
-        for (const Block& block : BLOCKS) {
-            const int master =
-                LinkMaster(own, block.link, [&](int id) { return device.GetLinkMask(own, id); });
-            CStateButton* button = Button(block.id);
-            button->SetColorChoice(1);
-            button->SetSecondColor(TrellChannelColor(master));
-            button->setText(master == own
-                                ? block.caption
-                                : TRELL_PRIMED_INPUT_LETTERS[static_cast<std::size_t>(master & 3)]);
-        }
-    } catch (...) {
-        for (const Block& block : BLOCKS) {
-            CStateButton* button = Button(block.id);
-            button->SetColorChoice(1);
-            button->SetSecondColor(colour);
-            button->setText(block.caption);
-        }
-    }
+    ShowBlockLinks(colour,
+                   [](const StripBlock& block) { return QString::fromLatin1(block.caption); });
     line_->SetColor(colour);
     dot_->SetColor(colour);
     update();
@@ -147,7 +104,7 @@ void CTrellInputStrip::SetSelected(bool selected) {
 }
 
 void CTrellInputStrip::ApplyLocks(const CTrellDevice& device) {
-    const int c = number_ - 1;
+    const int c = channel_.Global();
     const auto locked = [&](int item) { return device.IsFunctionLocked(item, c) != 0; };
     Button(1)->setEnabled(!locked(LOCK_DELAY));
     Button(2)->setEnabled(!locked(LOCK_EQ));
@@ -165,14 +122,14 @@ void CTrellInputStrip::OnClicked(int id) {
         CStateButton* mute = Button(BUTTON_MUTE);
         mute->SetState(mute->GetState() != 0 ? 0 : 1);
         mute->update();
-        SendToParent(UWM_STRIP_MUTE, INPUT_SIDE, number_);
+        SendStripMessage(UWM_STRIP_MUTE);
         return;
     }
-    if (const Block* block = FindBlock(id)) SendToParent(block->message, INPUT_SIDE, number_);
+    if (const StripBlock* block = FindBlock(id)) SendStripMessage(block->message);
 }
 
 void CTrellInputStrip::OnRightClicked(int id, QPoint screenPoint) {
-    const Block* block = FindBlock(id);
+    const StripBlock* block = FindBlock(id);
     if (block == nullptr) return;
     currentBlock_ = id;
     const ClipboardOffer clipboard = SettingsClipboardOffer();
@@ -186,28 +143,24 @@ void CTrellInputStrip::OnRightClicked(int id, QPoint screenPoint) {
 }
 
 void CTrellInputStrip::OnMenuCommand(int id) {
-    const Block* block = FindBlock(currentBlock_);
-    if (block == nullptr) return;
-    const int c = number_ - 1;
-    try {
-        CTrellDevice& device = ActiveDevice();
-        if (id >= ID_LINK_FIRST && id < ID_LINK_FIRST + 4) {
-            const int source = id - ID_LINK_FIRST;
-            if ((device.GetLinkMask(source, block->function) & (1u << c)) == 0) {
-                device.LinkFunction(block->function, c, source);
-            }
-        } else if (id == ID_UNLINK) {
-            device.UnlinkFunction(block->function, c);
+    const StripBlock* block = FindBlock(currentBlock_);
+    CTrellDevice* device = ActiveDevice();  // null when it went while the menu was open
+    if (block == nullptr || device == nullptr) return;
+    const int c = channel_.Global();
+    if (const std::optional<Channel> source = Channel::Input(id - ID_LINK_FIRST, TRELL_SLOTS)) {
+        if ((device->GetLinkMask(source->Global(), block->function) & (1u << channel_.Index())) ==
+            0) {
+            device->LinkFunction(block->function, c, source->Global());
         }
-    } catch (...) {
-        // The device went while the menu was open.
+    } else if (id == ID_UNLINK) {
+        device->UnlinkFunction(block->function, c);
     }
 }
 
 std::optional<ClipContent> CTrellInputStrip::OnCopy() {
     const std::optional<CopyPlan> plan = InputCopyPlan(currentBlock_);
     if (!plan || system_ == nullptr) return std::nullopt;
-    std::optional<ClipContent> content = CopyChannelFunctions(*system_, number_ - 1, *plan);
+    std::optional<ClipContent> content = CopyChannelFunctions(*system_, channel_, *plan);
     if (!content) {
         system_->GetUi().MessageBox(plan->failureText, MessageButtons::Ok,
                                     MessageIcon::Exclamation);
@@ -216,15 +169,12 @@ std::optional<ClipContent> CTrellInputStrip::OnCopy() {
 }
 
 void CTrellInputStrip::OnPaste(const ClipContent& content) {
-    if (system_ == nullptr) return;
-    try {
-        const int c = number_ - 1;
-        const std::vector<PasteStep> steps =
-            InputPastePlan(content.kind, content.elements.size(), ChannelLocks(ActiveDevice(), c));
-        ApplyPaste(*system_, c, steps, content);
-    } catch (...) {
-        // The device went: nothing is pasted.
-    }
+    // Without the device nothing is pasted.
+    const CTrellDevice* device = ActiveDevice();
+    if (system_ == nullptr || device == nullptr) return;
+    const std::vector<PasteStep> steps = InputPastePlan(content.kind, content.elements.size(),
+                                                        ChannelLocks(*device, channel_.Global()));
+    ApplyPaste(*system_, channel_, steps, content);
 }
 
 void CTrellInputStrip::paintEvent(QPaintEvent*) {

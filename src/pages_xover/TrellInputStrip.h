@@ -58,8 +58,8 @@ class CTrellInputStrip : public CTrellStripBase {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    void OnClicked(int id);
-    void OnRightClicked(int id, QPoint screenPoint);
+    void OnClicked(int id) override;
+    void OnRightClicked(int id, QPoint screenPoint) override;
     void SetBlockLit(int id, bool lit);
 
     ColorRef colour_ = 0x808080;

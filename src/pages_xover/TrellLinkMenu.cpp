@@ -3,14 +3,14 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "model/xover/TrellDevice.h"
+#include "app/TrellFamily.h"
 #include "model/xover/TrellOwnerLocks.h"
 #include "pages_xover/TrellChannelColors.h"
 #include "pages_xover/TrellFunctionIds.h"
 
 namespace {
-constexpr int INPUTS = 4;
-constexpr int OUTPUTS = 8;
+constexpr int INPUTS = TRELL_SLOTS.inputSlots;
+constexpr int OUTPUTS = TRELL_SLOTS.outputSlots;
 
 std::uint8_t Bit(int k) { return static_cast<std::uint8_t>(1u << k); }
 }  // namespace
@@ -44,15 +44,17 @@ int LinkMaster(int own, const LinkBlock& block, const std::function<std::uint8_t
 LinkGroups ReadLinkGroups(const CTrellDevice& device, bool inputs, int function) {
     LinkGroups groups;
     groups.linkingLocked = device.IsFunctionLocked(LOCK_LINKING, -1) != 0;
-    groups.count = inputs ? std::min(device.GetInputCount(), INPUTS)
-                          : std::min(device.GetOutputCount(), OUTPUTS);
-    const int first = inputs ? 0 : INPUTS;
-    const int side = inputs ? INPUTS : groups.count;
-    for (int k = 0; k < side; ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        groups.masks[i] = device.GetLinkMask(first + k, function);
-        groups.whole[i] = device.GetLinkMask(first + k, xo::FUNC_CHANNEL);
-        groups.locked[i] = device.IsFunctionIdLocked(function, first + k);
+    const ChannelCounts counts = DeviceFamily<CTrellDevice>::CountsOf(device);
+    groups.count = std::min(inputs ? counts.inputs : counts.outputs,
+                            inputs ? counts.inputSlots : counts.outputSlots);
+    // Every input slot; of the outputs those of the model.
+    for (const Channel& c :
+         SideChannels(inputs ? Channel::Side::Input : Channel::Side::Output, counts)) {
+        if (!inputs && !c.InModel()) continue;
+        const auto i = static_cast<std::size_t>(c.Index());
+        groups.masks[i] = device.GetLinkMask(c.Global(), function);
+        groups.whole[i] = device.GetLinkMask(c.Global(), xo::FUNC_CHANNEL);
+        groups.locked[i] = device.IsFunctionIdLocked(function, c.Global());
     }
     return groups;
 }

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "pages_xover/ContextMenu.h"
+#include "app/TrellFamily.h"
+#include "platform/qt/PopupMenu.h"
 
 class CTrellDevice;
 
@@ -27,10 +28,12 @@ int LinkMaster(int own, const LinkBlock& block, const std::function<std::uint8_t
 
 // What one function's link menu needs to know of a side of the device (inputs or outputs).
 struct LinkGroups {
-    int count = 0;                        // channels of the side that the model has
-    std::array<std::uint8_t, 8> masks{};  // group of each channel for the function
-    std::array<std::uint8_t, 8> whole{};  // group of each channel for the whole channel
-    std::array<bool, 8> locked{};         // the owner locks forbid the function there
+    int count = 0;  // channels of the side that the model has
+    // Per channel of the side: its group for the function and for the whole channel, and
+    // whether the owner locks forbid the function there.
+    std::array<std::uint8_t, TRELL_SLOTS.outputSlots> masks{};
+    std::array<std::uint8_t, TRELL_SLOTS.outputSlots> whole{};
+    std::array<bool, TRELL_SLOTS.outputSlots> locked{};
     bool linkingLocked = false;
 };
 

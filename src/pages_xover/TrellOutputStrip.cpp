@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <array>
 
+#include "app/TrellFamily.h"
 #include "bus/System.h"
-#include "bus/WindowMessages.h"
 #include "controls/DotFigure.h"
 #include "controls/SwitchFigure.h"
 #include "controls/SystemColors.h"
@@ -19,36 +19,22 @@
 #include "pages_xover/TrellChannelColors.h"
 #include "pages_xover/TrellFunctionIds.h"
 #include "pages_xover/TrellLinkMenu.h"
+#include "pages_xover/TrellPageMessages.h"
+#include "platform/qt/ParentMessage.h"
 
 using namespace xo;
 
 namespace {
-constexpr WParam OUTPUT_SIDE = 2;
-constexpr int INPUTS = 4;
 constexpr int BUTTON_TOP = 8;
 constexpr int BUTTON_BOTTOM = 25;
 constexpr ColorRef MUTE_RED = 0x0000FF;
 constexpr ColorRef GREY = 0x808080;
-constexpr int NO_LOCK = -1;
+constexpr int NO_LOCK = StripBlock::NO_LOCK;
 constexpr QRect NAME_RECT(366, 25, 420 - 366, 38 - 25);
-
-struct Block {
-    int id;
-    const char* caption;
-    int left;
-    int right;
-    std::uint32_t message;
-    int function;
-    LinkBlock link;
-    int pasteKind;
-    const char* linkTitle;
-    int lock;            // greys the button
-    int rightClickLock;  // switches its right click off
-};
 
 using R = LinkBlock::Rule;
 // clang-format off
-constexpr std::array<Block, 9> BLOCKS = {{
+constexpr std::array<StripBlock, 9> BLOCKS = {{
     {1, "Delay", 10, 45, UWM_STRIP_DELAY, FUNC_DELAY, {R::Single, FUNC_DELAY, 0},
      CLIP_XO_OUTPUT_DELAY, "Rel Link with", LOCK_DELAY, NO_LOCK},
     {2, "Align", 49, 82, UWM_STRIP_DELAY, FUNC_ALIGN_DELAY, {R::Single, FUNC_ALIGN_DELAY, 0},
@@ -72,28 +58,16 @@ constexpr std::array<Block, 9> BLOCKS = {{
 }};
 // clang-format on
 
-const Block* FindBlock(int id) {
-    for (const Block& block : BLOCKS) {
-        if (block.id == id) return &block;
-    }
-    return nullptr;
-}
-
 bool HasAesOutputs(const CTrellDevice& device) {
     constexpr std::size_t AES_OPTION_WORD = 42;
     return device.Identity()[AES_OPTION_WORD] != 0;
 }
 }  // namespace
 
-CTrellOutputStrip::CTrellOutputStrip(int placeholderId, QWidget* parent) : CTrellStripBase(parent) {
-    number_ = placeholderId - (FIRST_PLACEHOLDER - 1);
-    for (const Block& block : BLOCKS) {
-        CTrellRClickButton* button = AddRClickButton(block.id, block.caption, block.left,
-                                                     BUTTON_TOP, block.right, BUTTON_BOTTOM);
-        connect(button, &QPushButton::clicked, this, [this, id = block.id] { OnClicked(id); });
-        connect(button, &CTrellRClickButton::RightClicked, this,
-                [this](int id, QPoint at) { OnRightClicked(id, at); });
-    }
+CTrellOutputStrip::CTrellOutputStrip(int placeholderId, QWidget* parent)
+    : CTrellStripBase(Channel::Output(placeholderId - FIRST_PLACEHOLDER, TRELL_SLOTS).value(),
+                      parent) {
+    AddBlockButtons(BLOCKS, BUTTON_TOP, BUTTON_BOTTOM);
     for (const int lit : {1, 2, 7, 9}) Button(lit)->SetState(1);
 
     CStateButton* mute = AddStateButton(BUTTON_MUTE, "Mute", 285, BUTTON_TOP, 315, BUTTON_BOTTOM);
@@ -120,7 +94,7 @@ CTrellOutputStrip::CTrellOutputStrip(int placeholderId, QWidget* parent) : CTrel
             [this](const QString& text) { OnNameEdited(text); });
 
     CTrellRClickButton* number = AddRClickButton(
-        BUTTON_NUMBER, TRELL_OUTPUT_NUMBERS[static_cast<std::size_t>((number_ - 1) & 7)], 363, 4,
+        BUTTON_NUMBER, TRELL_OUTPUT_NUMBERS[static_cast<std::size_t>(channel_.Index() & 7)], 363, 4,
         393, 21);
     connect(number, &QPushButton::clicked, this, [this] { OnClicked(BUTTON_NUMBER); });
     connect(number, &CTrellRClickButton::RightClicked, this,
@@ -147,30 +121,9 @@ QString CTrellOutputStrip::PolarityCaption() const {
 void CTrellOutputStrip::SetChannelColour(ColorRef colour, ColorRef numberColour) {
     colour_ = colour;
     numberColour_ = numberColour;
-    const int own = number_ - 1;
-    const auto plain = [this](const Block& block) {
+    ShowBlockLinks(colour, [this](const StripBlock& block) {
         return block.id == BUTTON_POLARITY ? PolarityCaption() : QString::fromLatin1(block.caption);
-    };
-    try {
-        const CTrellDevice& device = ActiveDevice();
-        for (const Block& block : BLOCKS) {
-            const int master = LinkMaster(
-                own, block.link, [&](int id) { return device.GetLinkMask(own + INPUTS, id); });
-            CStateButton* button = Button(block.id);
-            button->SetColorChoice(1);
-            button->SetSecondColor(TrellChannelColor(INPUTS + master));
-            button->setText(
-                master == own ? plain(block)
-                              : TRELL_PRIMED_OUTPUT_NUMBERS[static_cast<std::size_t>(master & 7)]);
-        }
-    } catch (...) {
-        for (const Block& block : BLOCKS) {
-            CStateButton* button = Button(block.id);
-            button->SetColorChoice(1);
-            button->SetSecondColor(colour);
-            button->setText(plain(block));
-        }
-    }
+    });
     dot_->SetColor(colour);
     line_->SetColor(colour);
     switch_->SetColor(colour);
@@ -216,12 +169,13 @@ void CTrellOutputStrip::SetShelvingBypassed(bool bypassed) { SetLit(Button(5), !
 void CTrellOutputStrip::SetParametricBypassed(bool bypassed) { SetLit(Button(6), !bypassed); }
 
 void CTrellOutputStrip::SetOutputModeMask(std::uint8_t mask) {
-    if (number_ % 2 == 0) return;
-    const bool aes = (mask & (1u << (number_ >> 1))) != 0;
+    const int number = ChannelNumber();
+    if (number % 2 == 0) return;
+    const bool aes = (mask & (1u << (number >> 1))) != 0;
     Button(BUTTON_DAC)->setText(aes ? QStringLiteral("AES") : QStringLiteral("DAC"));
     Button(BUTTON_NUMBER)
-        ->setText(aes ? QStringLiteral("%1+%2").arg(number_).arg(number_ + 1)
-                      : QString::number(number_));
+        ->setText(aes ? QStringLiteral("%1+%2").arg(number).arg(number + 1)
+                      : QString::number(number));
 }
 
 void CTrellOutputStrip::SetHighlighted(bool highlighted) {
@@ -240,9 +194,9 @@ void CTrellOutputStrip::SetSelected(bool selected) {
 void CTrellOutputStrip::UpdateNameColours() { ShowStripEditSelected(*nameEdit_, selected_); }
 
 void CTrellOutputStrip::ApplyLocks(const CTrellDevice& device) {
-    const int channel = number_ - 1 + INPUTS;
+    const int channel = channel_.Global();
     const auto locked = [&](int item) { return device.IsFunctionLocked(item, channel) != 0; };
-    for (const Block& block : BLOCKS) {
+    for (const StripBlock& block : BLOCKS) {
         auto* button = static_cast<CTrellRClickButton*>(Button(block.id));
         bool enabled = block.lock == NO_LOCK || !locked(block.lock);
         if (block.id == 5) enabled = !(locked(LOCK_BASS) && locked(LOCK_TREBLE));
@@ -255,7 +209,8 @@ void CTrellOutputStrip::ApplyLocks(const CTrellDevice& device) {
     Button(BUTTON_NUMBER)->setEnabled(!locked(LOCK_CHANNEL_BUTTON));
     nameEdit_->setEnabled(!locked(LOCK_CHANNEL_NAME));
     Button(BUTTON_DAC)
-        ->setEnabled(number_ % 2 == 1 && HasAesOutputs(device) && !locked(LOCK_OUTPUT_MODE));
+        ->setEnabled(ChannelNumber() % 2 == 1 && HasAesOutputs(device) &&
+                     !locked(LOCK_OUTPUT_MODE));
 }
 
 QPoint CTrellOutputStrip::GetStartPoint() const { return mapToGlobal(dot_->GetPoint()); }
@@ -265,36 +220,35 @@ void CTrellOutputStrip::OnClicked(int id) {
         case BUTTON_POLARITY: {
             inverted_ = !inverted_;
             Button(BUTTON_POLARITY)->setText(PolarityCaption());
-            SendToParent(UWM_STRIP_POLARITY, OUTPUT_SIDE, number_);
+            SendStripMessage(UWM_STRIP_POLARITY);
             return;
         }
         case BUTTON_MUTE: {
             CStateButton* mute = Button(BUTTON_MUTE);
             mute->SetState(mute->GetState() != 0 ? 0 : 1);
             mute->update();
-            SendToParent(UWM_STRIP_MUTE, OUTPUT_SIDE, number_);
+            SendStripMessage(UWM_STRIP_MUTE);
             return;
         }
         case BUTTON_DAC:
-            SendToParent(UWM_STRIP_OUTPUT_MODE, OUTPUT_SIDE, number_);
+            SendStripMessage(UWM_STRIP_OUTPUT_MODE);
             return;
         case BUTTON_NUMBER:
-            SendToParent(UWM_SELECT_CHANNEL, static_cast<WParam>(number_), 0);
+            SendToParent(*this, UWM_SELECT_CHANNEL, static_cast<WParam>(ChannelNumber()), 0);
             return;
         default:
-            if (const Block* block = FindBlock(id))
-                SendToParent(block->message, OUTPUT_SIDE, number_);
+            if (const StripBlock* block = FindBlock(id)) SendStripMessage(block->message);
             return;
     }
 }
 
 void CTrellOutputStrip::OnNameEdited(const QString& text) {
     name_ = text;
-    SendToParent(UWM_RENAME_CHANNEL, static_cast<WParam>(number_), 0);
+    SendToParent(*this, UWM_RENAME_CHANNEL, static_cast<WParam>(ChannelNumber()), 0);
 }
 
 void CTrellOutputStrip::OnRightClicked(int id, QPoint screenPoint) {
-    const Block* block = FindBlock(id);
+    const StripBlock* block = FindBlock(id);
     if (block == nullptr && id != BUTTON_NUMBER) return;
     currentBlock_ = id;
     const int function = block ? block->function : FUNC_CHANNEL;
@@ -312,30 +266,24 @@ void CTrellOutputStrip::OnRightClicked(int id, QPoint screenPoint) {
 }
 
 void CTrellOutputStrip::OnMenuCommand(int id) {
-    const Block* block = FindBlock(currentBlock_);
-    if (block == nullptr && currentBlock_ != BUTTON_NUMBER) return;
+    const StripBlock* block = FindBlock(currentBlock_);
+    CTrellDevice* device = ActiveDevice();  // null when it went while the menu was open
+    if ((block == nullptr && currentBlock_ != BUTTON_NUMBER) || device == nullptr) return;
     const int function = block ? block->function : FUNC_CHANNEL;
-    const int channel = number_ - 1 + INPUTS;
-    try {
-        CTrellDevice& device = ActiveDevice();
-        if (id >= ID_LINK_FIRST && id < ID_LINK_FIRST + 8) {
-            const int source = id - ID_LINK_FIRST + INPUTS;
-            if ((device.GetLinkMask(source, function) & (1u << (number_ - 1))) == 0) {
-                device.LinkFunction(function, channel, source);
-            }
-        } else if (id == ID_UNLINK) {
-            device.UnlinkFunction(function, channel);
+    const int channel = channel_.Global();
+    if (const std::optional<Channel> source = Channel::Output(id - ID_LINK_FIRST, TRELL_SLOTS)) {
+        if ((device->GetLinkMask(source->Global(), function) & (1u << channel_.Index())) == 0) {
+            device->LinkFunction(function, channel, source->Global());
         }
-    } catch (...) {
-        // The device went while the menu was open.
+    } else if (id == ID_UNLINK) {
+        device->UnlinkFunction(function, channel);
     }
 }
 
 std::optional<ClipContent> CTrellOutputStrip::OnCopy() {
     const std::optional<CopyPlan> plan = OutputCopyPlan(currentBlock_);
     if (!plan || system_ == nullptr) return std::nullopt;
-    std::optional<ClipContent> content =
-        CopyChannelFunctions(*system_, number_ - 1 + INPUTS, *plan);
+    std::optional<ClipContent> content = CopyChannelFunctions(*system_, channel_, *plan);
     if (!content) {
         system_->GetUi().MessageBox(plan->failureText, MessageButtons::Ok,
                                     MessageIcon::Exclamation);
@@ -344,16 +292,13 @@ std::optional<ClipContent> CTrellOutputStrip::OnCopy() {
 }
 
 void CTrellOutputStrip::OnPaste(const ClipContent& content) {
-    if (system_ == nullptr) return;
-    try {
-        const int channel = number_ - 1 + INPUTS;
-        const std::vector<PasteStep> steps =
-            OutputPastePlan(content.kind, currentBlock_, content.elements.size(),
-                            ChannelLocks(ActiveDevice(), channel));
-        ApplyPaste(*system_, channel, steps, content);
-    } catch (...) {
-        // The device went: nothing is pasted.
-    }
+    // Without the device nothing is pasted.
+    const CTrellDevice* device = ActiveDevice();
+    if (system_ == nullptr || device == nullptr) return;
+    const std::vector<PasteStep> steps =
+        OutputPastePlan(content.kind, currentBlock_, content.elements.size(),
+                        ChannelLocks(*device, channel_.Global()));
+    ApplyPaste(*system_, channel_, steps, content);
 }
 
 void CTrellOutputStrip::paintEvent(QPaintEvent*) {

@@ -74,8 +74,8 @@ class CTrellOutputStrip : public CTrellStripBase {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    void OnClicked(int id);
-    void OnRightClicked(int id, QPoint screenPoint);
+    void OnClicked(int id) override;
+    void OnRightClicked(int id, QPoint screenPoint) override;
     void OnNameEdited(const QString& text);
     void UpdateNameColours();
     QString PolarityCaption() const;

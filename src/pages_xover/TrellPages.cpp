@@ -1,15 +1,14 @@
 #include "pages_xover/TrellPages.h"
 
+#include "app/PageRegistry.h"
+#include "bus/BusConstants.h"
 #include "pages_xover/Trell_SynopticForm.h"
 
-CSystemClientForm* CreateTrellSynopticForm(CSystem* system, QWidget* parent) {
-    auto* page = new CTrell_SynopticForm(parent);
-    page->SetSystem(system);
-    return page;
-}
-
-ShellPage MakeTrellSynopticPage(CSystem* system, QWidget* parent) {
-    auto* page = new CTrell_SynopticForm(parent);
-    page->SetSystem(system);
-    return {page, &page->Commands()};
+void RegisterTrellPages(PageRegistry& pages) {
+    pages.Register({DEVICE_CLASS_XO, PageKind::BlockDiagram}, [](const PageContext& context) {
+        auto* page = new CTrell_SynopticForm(context.parent);
+        page->SetSystem(context.system);
+        page->SetPages(context.pages);
+        return ShellPage{page, &page->Commands()};
+    });
 }

@@ -2,19 +2,18 @@
 
 #include <QPainter>
 
+#include "app/TrellFamily.h"
 #include "bus/System.h"
 #include "controls/Figure.h"
 #include "controls/TrellRClickButton.h"
-#include "model/xover/TrellDevice.h"
+#include "pages_xover/TrellChannelColors.h"
 #include "pages_xover/TrellFunctionIds.h"
-#include "pages_xover/TrellLinkMenu.h"
-#include "platform/CorvanixError.h"
-#include "platform/qt/MessageWindow.h"
+#include "pages_xover/TrellPageMessages.h"
+#include "platform/qt/ParentMessage.h"
 
-CTrellStripBase::CTrellStripBase(QWidget* parent) : QWidget(parent) {
-    runMenu_ = [this](const MenuEntries& menu, QPoint at) {
-        return RunContextMenu(menu, at, this);
-    };
+CTrellStripBase::CTrellStripBase(Channel channel, QWidget* parent)
+    : QWidget(parent), channel_(channel) {
+    runMenu_ = [this](const MenuEntries& menu, QPoint at) { return RunPopupMenu(menu, at, this); };
 }
 
 CTrellStripBase::~CTrellStripBase() = default;
@@ -24,17 +23,29 @@ CStateButton* CTrellStripBase::Button(int id) const {
     return it == buttons_.end() ? nullptr : it->second;
 }
 
-CTrellDevice& CTrellStripBase::ActiveDevice() const {
-    if (system_ == nullptr) throw CorvanixError("no active device");
-    auto* device = dynamic_cast<CTrellDevice*>(system_->GetDeviceObject(-1, xo::CLASS_MASK));
-    if (device == nullptr) throw CorvanixError("wrong device_class");
-    return *device;
+CTrellDevice* CTrellStripBase::ActiveDevice() const { return TrellAccess(system_).Active(); }
+
+void CTrellStripBase::SendStripMessage(std::uint32_t message) const {
+    SendToParent(*this, message, channel_.IsInput() ? STRIP_INPUT_SIDE : STRIP_OUTPUT_SIDE,
+                 ChannelNumber());
 }
 
-void CTrellStripBase::SendToParent(std::uint32_t message, WParam wParam, LParam lParam) {
-    if (auto* page = dynamic_cast<MessageWindow<QWidget>*>(parentWidget())) {
-        page->SendMessage(message, wParam, lParam);
+void CTrellStripBase::AddBlockButtons(std::span<const StripBlock> blocks, int top, int bottom) {
+    blocks_ = blocks;
+    for (const StripBlock& block : blocks_) {
+        CTrellRClickButton* button =
+            AddRClickButton(block.id, block.caption, block.left, top, block.right, bottom);
+        connect(button, &QPushButton::clicked, this, [this, id = block.id] { OnClicked(id); });
+        connect(button, &CTrellRClickButton::RightClicked, this,
+                [this](int id, QPoint at) { OnRightClicked(id, at); });
     }
+}
+
+const StripBlock* CTrellStripBase::FindBlock(int id) const {
+    for (const StripBlock& block : blocks_) {
+        if (block.id == id) return &block;
+    }
+    return nullptr;
 }
 
 void CTrellStripBase::Register(int id, CStateButton* button, int left, int top, int right,
@@ -60,6 +71,34 @@ CStateButton* CTrellStripBase::AddStateButton(int id, const char* caption, int l
     return button;
 }
 
+void CTrellStripBase::ShowBlockLinks(ColorRef colour,
+                                     const std::function<QString(const StripBlock&)>& caption) {
+    const CTrellDevice* device = ActiveDevice();
+    const int own = channel_.Index();
+    for (const StripBlock& block : blocks_) {
+        CStateButton* button = Button(block.id);
+        button->SetColorChoice(1);
+        if (device == nullptr) {
+            button->SetSecondColor(colour);
+            button->setText(caption(block));
+            continue;
+        }
+        const int master = LinkMaster(
+            own, block.link, [&](int id) { return device->GetLinkMask(channel_.Global(), id); });
+        // The link table only reports channels of the strip's own side.
+        const std::optional<Channel> lead = Channel::Of(channel_.GetSide(), master, TRELL_SLOTS);
+        button->SetSecondColor(TrellChannelColor(lead ? lead->Global() : master));
+        if (master == own) {
+            button->setText(caption(block));
+        } else {
+            const auto k = static_cast<std::size_t>(master);
+            button->setText(QString::fromLatin1(channel_.IsInput()
+                                                    ? TRELL_PRIMED_INPUT_LETTERS[k & 3]
+                                                    : TRELL_PRIMED_OUTPUT_NUMBERS[k & 7]));
+        }
+    }
+}
+
 void CTrellStripBase::SetLit(CStateButton* button, bool lit) {
     if ((button->GetState() != 0) == lit) return;
     button->SetState(lit ? 1 : 0);
@@ -68,12 +107,12 @@ void CTrellStripBase::SetLit(CStateButton* button, bool lit) {
 
 void CTrellStripBase::AppendLinkEntries(MenuEntries& menu, bool inputs, int function,
                                         const QString& title, bool wholeChannel) {
+    // Without the device there is nothing to link: the menu keeps the greyed item.
     LinkMenu link{MenuEntry::Item(0, QStringLiteral("Linking locked"), false), false};
-    try {
-        const LinkGroups groups = ReadLinkGroups(ActiveDevice(), inputs, function);
-        link = BuildLinkMenu(groups, number_ - 1, xo::ID_LINK_FIRST, title, wholeChannel, inputs);
-    } catch (...) {
-        // Without the device there is nothing to link: the menu keeps the greyed item.
+    if (const CTrellDevice* device = ActiveDevice()) {
+        const LinkGroups groups = ReadLinkGroups(*device, inputs, function);
+        link =
+            BuildLinkMenu(groups, channel_.Index(), xo::ID_LINK_FIRST, title, wholeChannel, inputs);
     }
     menu.push_back(MenuEntry::Item(xo::ID_UNLINK, QStringLiteral("Unlink"), link.linked));
     menu.push_back(std::move(link.entry));

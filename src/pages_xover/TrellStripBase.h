@@ -3,19 +3,41 @@
 #include <QPoint>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
-#include "pages_xover/ContextMenu.h"
+#include "app/Channel.h"
+#include "pages_xover/TrellLinkMenu.h"
 #include "platform/MessageTarget.h"
 #include "platform/qt/ColorRef.h"
+#include "platform/qt/PopupMenu.h"
 
 class CFigure;
 class CSystem;
 class CTrellDevice;
 class CTrellRClickButton;
 class CStateButton;
+
+// One block button of a strip: where it sits, what its click reports, which function it links
+// and pastes, and (outputs) which owner locks grey it or switch its right click off.
+struct StripBlock {
+    static constexpr int NO_LOCK = -1;
+
+    int id;
+    const char* caption;
+    int left;
+    int right;
+    std::uint32_t message;  // sent to the page on a click
+    int function;           // the function the block links and reports
+    LinkBlock link;
+    int pasteKind;
+    const char* linkTitle;
+    int lock = NO_LOCK;            // greys the button
+    int rightClickLock = NO_LOCK;  // switches its right click off
+};
 
 // What the input and output strips of the crossover block diagram share: the device manager,
 // the figures they draw, their owner-drawn buttons, their context menus and the messages they
@@ -26,7 +48,8 @@ class CStateButton;
 // opens its routing menu there.
 class CTrellStripBase : public QWidget {
   public:
-    explicit CTrellStripBase(QWidget* parent);
+    // The strip of one channel slot of the crossover family.
+    CTrellStripBase(Channel channel, QWidget* parent);
     ~CTrellStripBase() override;
 
     void SetSystem(CSystem* system) { system_ = system; }
@@ -35,7 +58,8 @@ class CTrellStripBase : public QWidget {
     void SetMenuRunner(MenuRunner runner) { runMenu_ = std::move(runner); }
 
     // The 1-based channel number: 1-4 for inputs A-D, 1-8 for outputs.
-    int ChannelNumber() const { return number_; }
+    int ChannelNumber() const { return channel_.Index() + 1; }
+    const Channel& GetChannel() const { return channel_; }
     // The id of the button last right-clicked.
     int CurrentBlock() const { return currentBlock_; }
     void SetCurrentBlock(int block) { currentBlock_ = block; }
@@ -45,10 +69,23 @@ class CTrellStripBase : public QWidget {
     const MenuEntries& LastMenu() const { return lastMenu_; }
 
   protected:
-    // The active crossover device; throws when there is none.
-    CTrellDevice& ActiveDevice() const;
-    // Sends a strip message to the page at once: wParam the strip side, lParam the number.
-    void SendToParent(std::uint32_t message, WParam wParam, LParam lParam);
+    // The active crossover device; null when there is none.
+    CTrellDevice* ActiveDevice() const;
+    // Sends a strip message to the page at once: wParam the strip's side, lParam its number.
+    void SendStripMessage(std::uint32_t message) const;
+
+    // A block button per entry of the strip's table, between `top` and `bottom`; its clicks
+    // and right clicks go to OnClicked and OnRightClicked. Once, from the constructor.
+    void AddBlockButtons(std::span<const StripBlock> blocks, int top, int bottom);
+    // The block of the table with this button id; null for none.
+    const StripBlock* FindBlock(int id) const;
+    std::span<const StripBlock> Blocks() const { return blocks_; }
+    // Fills and captions the block buttons from the active device's links: a block that
+    // follows another channel of its side takes that channel's colour and primed name, the
+    // others `colour` and `caption` (also without a device).
+    void ShowBlockLinks(ColorRef colour, const std::function<QString(const StripBlock&)>& caption);
+    virtual void OnClicked(int id) = 0;
+    virtual void OnRightClicked(int id, QPoint screenPoint) = 0;
 
     // An owner-drawn button over the pixel edges given, registered under its id.
     CTrellRClickButton* AddRClickButton(int id, const char* caption, int left, int top, int right,
@@ -74,12 +111,13 @@ class CTrellStripBase : public QWidget {
     void DrawFigures(QPainter& painter) const;
 
     CSystem* system_ = nullptr;
-    int number_ = 1;
+    const Channel channel_;
     int currentBlock_ = 0;
 
   private:
     void Register(int id, CStateButton* button, int left, int top, int right, int bottom);
 
+    std::span<const StripBlock> blocks_;
     std::map<int, CStateButton*> buttons_;
     std::vector<std::unique_ptr<CFigure>> figures_;
     MenuRunner runMenu_;

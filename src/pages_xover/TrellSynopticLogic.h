@@ -7,16 +7,17 @@
 #include <optional>
 #include <span>
 
-#include "pages_xover/ContextMenu.h"
+#include "app/TrellFamily.h"
 #include "platform/qt/ColorRef.h"
+#include "platform/qt/PopupMenu.h"
 
 class MemBlock;
 class CPreset;
 
 // The arithmetic of the crossover block-diagram page, free of widgets.
 
-inline constexpr int TRELL_INPUTS = 4;
-inline constexpr int TRELL_OUTPUTS = 8;
+inline constexpr int TRELL_INPUTS = TRELL_SLOTS.inputSlots;
+inline constexpr int TRELL_OUTPUTS = TRELL_SLOTS.outputSlots;
 
 // One meter as the live poll gives it, in dB.
 struct MeterReading {

@@ -8,6 +8,7 @@
 
 #include "app/ChildView.h"
 #include "app/Floater.h"
+#include "app/PageRegistry.h"
 #include "app/RectEdges.h"
 #include "bus/Device.h"
 #include "bus/System.h"
@@ -25,7 +26,6 @@
 #include "pages_xover/TrellInputStrip.h"
 #include "pages_xover/TrellOutputStrip.h"
 #include "pages_xover/TrellSynopticLogic.h"
-#include "platform/CorvanixError.h"
 #include "platform/qt/Fonts.h"
 
 namespace {
@@ -48,16 +48,18 @@ struct FloaterLayout {
     const char* title;
     const char* caption;
     QRect rect;
+    PageKind page;
 };
 constexpr std::array<FloaterLayout, CTrell_SynopticForm::FLOATERS> FLOATER_LAYOUTS = {{
-    {"Delay", "Delay", RectFromEdges(50, 50, 1024, 450)},
-    {"Graphic Equalizer", "Graphic Equalizer", RectFromEdges(50, 50, 915, 460)},
-    {"Parameteric", "Parametric Filters", RectFromEdges(50, 50, 480, 350)},
-    {"Shelving", "Shelving Filters", RectFromEdges(50, 50, 395, 300)},
-    {"HPLP", "HP/LP Filters", RectFromEdges(50, 50, 735, 330)},
-    {"Gain", "Gain", RectFromEdges(20, 50, 1012, 600)},
-    {"Limiter", "Limiter", RectFromEdges(20, 50, 825, 680)},
-    {"AES/EBU status", "AES/EBU status", RectFromEdges(150, 150, 440, 495)},
+    {"Delay", "Delay", RectFromEdges(50, 50, 1024, 450), PageKind::Delay},
+    {"Graphic Equalizer", "Graphic Equalizer", RectFromEdges(50, 50, 915, 460),
+     PageKind::GraphicEQ},
+    {"Parameteric", "Parametric Filters", RectFromEdges(50, 50, 480, 350), PageKind::Parametric},
+    {"Shelving", "Shelving Filters", RectFromEdges(50, 50, 395, 300), PageKind::Shelving},
+    {"HPLP", "HP/LP Filters", RectFromEdges(50, 50, 735, 330), PageKind::HighLowPass},
+    {"Gain", "Gain", RectFromEdges(20, 50, 1012, 600), PageKind::Gain},
+    {"Limiter", "Limiter", RectFromEdges(20, 50, 825, 680), PageKind::Limiter},
+    {"AES/EBU status", "AES/EBU status", RectFromEdges(150, 150, 440, 495), PageKind::AesEbuStatus},
 }};
 
 void SetColours(QWidget& widget, ColorRef text, ColorRef background) {
@@ -92,9 +94,7 @@ CTrell_SynopticForm::CTrell_SynopticForm(QWidget* parent)
     : CTrellClientForm(parent), target_(this, xo::CLASS_MASK) {
     setFont(MakeFont(QStringLiteral("Tahoma"), PAGE_FONT_PIXELS));
     resize(PAGE_WIDTH, PAGE_HEIGHT);
-    runMenu_ = [this](const MenuEntries& menu, QPoint at) {
-        return RunContextMenu(menu, at, this);
-    };
+    runMenu_ = [this](const MenuEntries& menu, QPoint at) { return RunPopupMenu(menu, at, this); };
     CreateControls();
     CreateDiagram();
     RegisterCommands();
@@ -122,7 +122,7 @@ void CTrell_SynopticForm::CreateControls() {
     SetColours(*labelEdit_, RED, DARK_RED);
     connect(labelEdit_, &QLineEdit::textEdited, this, [this] { OnLabelEdited(); });
 
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < INPUTS; ++i) {
         auto* edit = new QLineEdit(this);
         edit->setGeometry(236 + 58 * i, 7, 54, 15);
         edit->setMaxLength(NAME_CHARACTERS);
@@ -150,7 +150,7 @@ void CTrell_SynopticForm::CreateControls() {
     offline_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     offline_->hide();
 
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < INPUTS; ++i) {
         const int y = INPUT_ROWS[static_cast<std::size_t>(i)];
         auto* button =
             new CTrellRClickButton(TRELL_INPUT_LETTERS[static_cast<std::size_t>(i)], this);
@@ -165,7 +165,7 @@ void CTrell_SynopticForm::CreateControls() {
                 [this](int id, QPoint at) { OnChannelMenu(id, at); });
         channelButtons_[static_cast<std::size_t>(i)] = button;
     }
-    for (int pair = 0; pair < 2; ++pair) {
+    for (int pair = 0; pair < INPUTS / 2; ++pair) {
         const int y = AES_ROWS[static_cast<std::size_t>(pair)];
         auto* button = new CStateButton(QStringLiteral("AES"), this);
         button->setGeometry(RectFromEdges(42, y, 72, y + 17));
@@ -174,7 +174,7 @@ void CTrell_SynopticForm::CreateControls() {
         connect(button, &QPushButton::clicked, this, [this] { ShowFloater(AES_EBU); });
         aesButtons_[static_cast<std::size_t>(pair)] = button;
     }
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < INPUTS; ++i) {
         const int y = INPUT_ROWS[static_cast<std::size_t>(i)];
         // The upper input of a pair reaches its AES point below its row, the lower above.
         const int top = i % 2 == 0 ? y - 7 : y - AES_POINT_OFFSET - 7;
@@ -186,7 +186,7 @@ void CTrell_SynopticForm::CreateControls() {
         strip->setGeometry(INPUT_STRIP_LEFT, y - CTrellInputStrip::END_POINT.y(), 250, 48);
         inputStrips_[static_cast<std::size_t>(i)] = strip;
     }
-    for (int j = 0; j < 8; ++j) {
+    for (int j = 0; j < OUTPUTS; ++j) {
         auto* strip = new CTrellOutputStrip(CTrellOutputStrip::FIRST_PLACEHOLDER + j, this);
         strip->setGeometry(OUTPUT_STRIP_LEFT, OUTPUT_STRIP_TOP + OUTPUT_PITCH * j, 426, 42);
         outputStrips_[static_cast<std::size_t>(j)] = strip;
@@ -194,7 +194,7 @@ void CTrell_SynopticForm::CreateControls() {
 }
 
 void CTrell_SynopticForm::CreateDiagram() {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < INPUTS; ++i) {
         const int y = INPUT_ROWS[static_cast<std::size_t>(i)];
         const ColorRef colour = TrellChannelColor(i);
         figures_.push_back(std::make_unique<CSwitchFigure>(35, y, 1, colour));
@@ -249,8 +249,10 @@ void CTrell_SynopticForm::PlaceSelectors(int pair) {
 void CTrell_SynopticForm::CreateFloaters() {
     for (std::size_t k = 0; k < FLOATER_LAYOUTS.size(); ++k) {
         const FloaterLayout& layout = FLOATER_LAYOUTS[k];
-        // The block pages are not part of the program yet: each floater starts empty.
-        auto* floater = new CFloater(QString::fromLatin1(layout.title), {}, GetSystem(), this);
+        // A block page not registered (not part of the program yet) leaves its floater empty.
+        auto* floater =
+            new CFloater(QString::fromLatin1(layout.title),
+                         FloaterPage(pages_, {DEVICE_CLASS_XO, layout.page}), GetSystem(), this);
         floater->Create(QString::fromLatin1(layout.caption), {}, layout.rect);
         floaters_[k] = floater;
     }
@@ -264,15 +266,14 @@ void CTrell_SynopticForm::OnInitialUpdate() {
     CSystem* system = GetSystem();
     PlaceSelectors(0);
     PlaceSelectors(1);
-    for (int i = 0; i < 4; ++i) {
-        CTrellInputStrip* strip = inputStrips_[static_cast<std::size_t>(i)];
+    for (CTrellInputStrip* strip : inputStrips_) {
         strip->SetSystem(system);
-        strip->SetChannelColour(TrellChannelColor(i));
+        strip->SetChannelColour(TrellChannelColor(strip->GetChannel().Global()));
     }
-    for (int j = 0; j < 8; ++j) {
-        CTrellOutputStrip* strip = outputStrips_[static_cast<std::size_t>(j)];
+    for (CTrellOutputStrip* strip : outputStrips_) {
         strip->SetSystem(system);
-        strip->SetChannelColour(TrellChannelColor(4 + j), TrellChannelColor(4 + j));
+        const ColorRef colour = TrellChannelColor(strip->GetChannel().Global());
+        strip->SetChannelColour(colour, colour);
     }
     CreateFloaters();
     if (system == nullptr) return;
@@ -300,87 +301,89 @@ void CTrell_SynopticForm::LoadFromDevice() {
     ReleaseShownDevice();
     shownIndex_ = system->GetActiveDevice(nullptr);
     if (shownIndex_ == DEVICE_INDEX_NONE) return;
-    try {
-        auto* device =
-            dynamic_cast<CTrellDevice*>(system->GetDeviceObject(shownIndex_, xo::CLASS_MASK));
-        if (device == nullptr) throw CorvanixError("wrong device_class");
-        device->AddView(this);
-        shownDevice_ = device;
-        const CTrellDeviceState& state = *device->GetTrellState();
-        inputCount_ = device->GetInputCount();
-        outputCount_ = device->GetOutputCount();
-        routing_ = state.GetRouting();
-        selectedChannel_ = device->GetSelectedChannel();
-        ShowSelection();
-
-        for (int i = 0; i < 4; ++i)
-            inputStrips_[static_cast<std::size_t>(i)]->SetMuted(state.IsMuted(i));
-        for (int j = 0; j < 8; ++j) {
-            CTrellOutputStrip* strip = outputStrips_[static_cast<std::size_t>(j)];
-            strip->SetMuted(state.IsMuted(j + 4));
-            strip->SetInverted((state.GetPolarityMask() & (1u << (j + 4))) != 0);
-            strip->SetChannelName(FromDevice(state.GetChannelName(j + 4)));
-        }
-        SetTextIfChanged(*labelEdit_, FromDevice(state.GetDeviceLabel()));
-        for (int i = 0; i < 4; ++i) {
-            SetTextIfChanged(*nameEdits_[static_cast<std::size_t>(i)],
-                             FromDevice(state.GetChannelName(i)));
-        }
-
-        auto* source = dynamic_cast<CTrellInputSourceFunction*>(
-            system->GetFunction(-1, 0, xo::FUNC_INPUT_SOURCE, xo::CLASS_MASK));
-        const std::uint32_t word = source ? source->GetSource() : 0;
-        for (int i = 0; i < 4; ++i) {
-            const std::uint32_t bit = i < 2 ? 1u : 2u;
-            selectors_[static_cast<std::size_t>(i)]->SetSelected((word & bit) != 0 ? 1 : 0);
-            selectors_[static_cast<std::size_t>(i)]->update();
-        }
-
-        RefreshBlockButtons();
-
-        const int preset = state.GetCurrentPreset();
-        presetNumber_->setText(QString::number(preset));
-        const CPreset* entry = device->GetPresetEntry(preset - 1);
-        presetText_->setText(entry ? PresetText(*entry) : QString());
-
-        ShowAesStatus(device->GetStatus());
-
-        const bool fourInputs = inputCount_ != 2;
-        aesButtons_[1]->setVisible(fourInputs);
-        for (int i = 2; i < 4; ++i) {
-            const auto k = static_cast<std::size_t>(i);
-            channelButtons_[k]->setVisible(fourInputs);
-            nameEdits_[k]->setVisible(fourInputs);
-            selectors_[k]->setVisible(fourInputs);
-            inputStrips_[k]->setVisible(fourInputs);
-        }
-        for (int j = 0; j < 8; ++j)
-            outputStrips_[static_cast<std::size_t>(j)]->setVisible(j < outputCount_);
-
-        ShowLocks(*device);
-        for (int j = 0; j < 8; ++j) {
-            outputStrips_[static_cast<std::size_t>(j)]->SetOutputModeMask(state.GetAesOutputMask());
-        }
-    } catch (...) {
-        ReleaseShownDevice();
+    const TrellAccess access(system);
+    CTrellDevice* device = access.At(shownIndex_);
+    if (device == nullptr) {
+        // Gone, or not a crossover: nothing is shown.
         shownIndex_ = DEVICE_INDEX_NONE;
+        update();
+        return;
     }
+    device->AddView(this);
+    shownDevice_ = device;
+    const CTrellDeviceState& state = *device->GetTrellState();
+    channels_ = DeviceFamily<CTrellDevice>::CountsOf(*device);
+    routing_ = state.GetRouting();
+    selectedChannel_ = device->GetSelectedChannel();
+    ShowSelection();
+
+    // Every strip, also those the model lacks: they are hidden, not dead.
+    for (const Channel& channel : AllChannels(channels_)) {
+        SetStripMuted(channel, state.IsMuted(channel.Global()));
+        if (channel.IsOutput()) {
+            CTrellOutputStrip* strip = outputStrips_[static_cast<std::size_t>(channel.Index())];
+            strip->SetInverted((state.GetPolarityMask() & (1u << channel.Global())) != 0);
+            strip->SetChannelName(FromDevice(state.GetChannelName(channel.Global())));
+        }
+    }
+    SetTextIfChanged(*labelEdit_, FromDevice(state.GetDeviceLabel()));
+    for (const Channel& input : SideChannels(Channel::Side::Input, channels_)) {
+        SetTextIfChanged(*nameEdits_[static_cast<std::size_t>(input.Index())],
+                         FromDevice(state.GetChannelName(input.Global())));
+    }
+
+    // One source word for the device, kept with the first input.
+    const auto* source = access.Function<CTrellInputSourceFunction>(
+        Channel::Input(0, channels_).value(), xo::FUNC_INPUT_SOURCE, shownIndex_);
+    const std::uint32_t word = source ? source->GetSource() : 0;
+    for (int i = 0; i < INPUTS; ++i) {
+        const std::uint32_t bit = i < 2 ? 1u : 2u;
+        selectors_[static_cast<std::size_t>(i)]->SetSelected((word & bit) != 0 ? 1 : 0);
+        selectors_[static_cast<std::size_t>(i)]->update();
+    }
+
+    RefreshBlockButtons();
+
+    const int preset = state.GetCurrentPreset();
+    presetNumber_->setText(QString::number(preset));
+    const CPreset* entry = device->GetPresetEntry(preset - 1);
+    presetText_->setText(entry ? PresetText(*entry) : QString());
+
+    ShowAesStatus(device->GetStatus());
+
+    const bool fourInputs = channels_.inputs != 2;
+    aesButtons_[1]->setVisible(fourInputs);
+    for (const Channel& input : SideChannels(Channel::Side::Input, channels_)) {
+        const auto k = static_cast<std::size_t>(input.Index());
+        const bool shown = input.InModel();
+        channelButtons_[k]->setVisible(shown);
+        nameEdits_[k]->setVisible(shown);
+        selectors_[k]->setVisible(shown);
+        inputStrips_[k]->setVisible(shown);
+    }
+    for (const Channel& output : SideChannels(Channel::Side::Output, channels_))
+        outputStrips_[static_cast<std::size_t>(output.Index())]->setVisible(output.InModel());
+
+    ShowLocks(*device);
+    for (CTrellOutputStrip* strip : outputStrips_)
+        strip->SetOutputModeMask(state.GetAesOutputMask());
     update();
 }
 
 void CTrell_SynopticForm::ShowSelection() {
-    if (selectedChannel_ >= 4) {
-        const int k = selectedChannel_ - 4;
-        const std::array<bool, 8> highlights = OutputHighlights(routing_, k);
-        for (int j = 0; j < 8; ++j) {
+    const std::optional<Channel> selected = Channel::FromGlobal(selectedChannel_, TRELL_SLOTS);
+    if (selected && selected->IsOutput()) {
+        const int k = selected->Index();
+        const std::array<bool, OUTPUTS> highlights = OutputHighlights(routing_, k);
+        for (int j = 0; j < OUTPUTS; ++j) {
             CTrellOutputStrip* strip = outputStrips_[static_cast<std::size_t>(j)];
             strip->SetHighlighted(highlights[static_cast<std::size_t>(j)]);
             strip->SetSelected(j == k);
         }
         for (CTrellInputStrip* strip : inputStrips_) strip->SetSelected(false);
     } else {
-        for (int i = 0; i < 4; ++i)
-            inputStrips_[static_cast<std::size_t>(i)]->SetSelected(i == selectedChannel_);
+        for (CTrellInputStrip* strip : inputStrips_)
+            strip->SetSelected(strip->GetChannel().Global() == selectedChannel_);
         for (CTrellOutputStrip* strip : outputStrips_) {
             strip->SetHighlighted(false);
             strip->SetSelected(false);
@@ -390,27 +393,30 @@ void CTrell_SynopticForm::ShowSelection() {
 }
 
 void CTrell_SynopticForm::ApplyNameColours() {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < INPUTS; ++i) {
         ShowStripEditSelected(*nameEdits_[static_cast<std::size_t>(i)], i == selectedChannel_);
     }
 }
 
 void CTrell_SynopticForm::ShowLocks(const CTrellDevice& device) {
     labelEdit_->setEnabled(device.IsFunctionLocked(LOCK_DEVICE_LABEL, -1) == 0);
-    for (int i = 0; i < 4; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        inputLocks_[k] = device.GetInputLocks(i);
-        const auto locked = [&](int item) { return device.IsFunctionLocked(item, i) != 0; };
+    for (const Channel& input : SideChannels(Channel::Side::Input, TRELL_SLOTS)) {
+        const auto k = static_cast<std::size_t>(input.Index());
+        inputLocks_[k] = device.GetInputLocks(input.Index());
+        const auto locked = [&](int item) {
+            return device.IsFunctionLocked(item, input.Global()) != 0;
+        };
         nameEdits_[k]->setEnabled(!locked(LOCK_CHANNEL_NAME));
         channelButtons_[k]->setEnabled(!locked(LOCK_CHANNEL_BUTTON));
         inputStrips_[k]->ApplyLocks(device);
         selectors_[k]->setEnabled(!locked(LOCK_INPUT_SELECTOR));
-        inputStrips_[k]->SetChannelColour(TrellChannelColor(i));
+        inputStrips_[k]->SetChannelColour(TrellChannelColor(input.Global()));
     }
-    for (int j = 0; j < 8; ++j) {
-        const auto k = static_cast<std::size_t>(j);
-        outputLocks_[k] = device.GetOutputLocks(j);
+    for (const Channel& output : SideChannels(Channel::Side::Output, TRELL_SLOTS)) {
+        const auto k = static_cast<std::size_t>(output.Index());
+        outputLocks_[k] = device.GetOutputLocks(output.Index());
         outputStrips_[k]->ApplyLocks(device);
-        outputStrips_[k]->SetChannelColour(TrellChannelColor(4 + j), TrellChannelColor(4 + j));
+        const ColorRef colour = TrellChannelColor(output.Global());
+        outputStrips_[k]->SetChannelColour(colour, colour);
     }
 }

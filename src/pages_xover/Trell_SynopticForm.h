@@ -5,15 +5,18 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "app/Channel.h"
+#include "app/TrellFamily.h"
 #include "bus/BusConstants.h"
 #include "bus/NotifyTarget.h"
 #include "model/xover/TrellOwnerLocks.h"
-#include "pages_xover/ContextMenu.h"
 #include "pages_xover/TrellClientForm.h"
 #include "platform/qt/ColorRef.h"
 #include "platform/qt/CommandTarget.h"
+#include "platform/qt/PopupMenu.h"
 
 class CDevice;
 class CFigure;
@@ -24,7 +27,9 @@ class CTrellDevice;
 class CTrellInputStrip;
 class CTrellOutputStrip;
 class CTrellRClickButton;
+class CTrellStripBase;
 class MemBlock;
+class PageRegistry;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -40,8 +45,10 @@ class QPushButton;
 class CTrell_SynopticForm : public CTrellClientForm {
   public:
     static constexpr int PAGE_ID = 7;
-    static constexpr std::array<int, 4> INPUT_ROWS = {65, 149, 234, 318};
-    static constexpr std::array<int, 2> AES_ROWS = {98, 268};
+    static constexpr int INPUTS = TRELL_SLOTS.inputSlots;
+    static constexpr int OUTPUTS = TRELL_SLOTS.outputSlots;
+    static constexpr std::array<int, INPUTS> INPUT_ROWS = {65, 149, 234, 318};
+    static constexpr std::array<int, INPUTS / 2> AES_ROWS = {98, 268};
     static constexpr int LABEL_CHARACTERS = 16;
     static constexpr int NAME_CHARACTERS = 8;
 
@@ -61,6 +68,9 @@ class CTrell_SynopticForm : public CTrellClientForm {
     // The "Device Presets" floater that the "Preset" button shows; found on the client window
     // when not given.
     void SetPresetsFloater(CFloater* floater) { presets_ = floater; }
+    // Where the block floaters take their pages; before the initial update. Without it (or
+    // while no page is registered for a block) a floater stays empty.
+    void SetPages(const PageRegistry* pages) { pages_ = pages; }
     // How the page shows its menus; tests put a runner of their own here.
     void SetMenuRunner(MenuRunner runner) { runMenu_ = std::move(runner); }
     const MenuEntries& LastMenu() const { return lastMenu_; }
@@ -97,8 +107,8 @@ class CTrell_SynopticForm : public CTrellClientForm {
     std::uint32_t Routing() const { return routing_; }
     int SelectedChannel() const { return selectedChannel_; }
     std::uint16_t ShownDevice() const { return shownIndex_; }
-    int InputCount() const { return inputCount_; }
-    int OutputCount() const { return outputCount_; }
+    int InputCount() const { return channels_.inputs; }
+    int OutputCount() const { return channels_.outputs; }
     const std::vector<std::unique_ptr<CFigure>>& Figures() const { return figures_; }
 
   protected:
@@ -132,10 +142,15 @@ class CTrell_SynopticForm : public CTrellClientForm {
     void RefreshShelvingButtons();
     void RefreshPassButtons();
     void RefreshBlockButtons();
+    // The channel of a strip message (side and 1-based number); none for anything else.
+    std::optional<Channel> StripChannel(WParam side, LParam number) const;
     void OnStripBlock(std::uint32_t message, WParam side, LParam number);
     void OnStripPolarity(WParam side, LParam number);
     void OnStripMute(WParam side, LParam number);
     void OnStripOutputMode(WParam side, LParam number);
+    // The strip of a channel.
+    CTrellStripBase* StripOf(const Channel& channel) const;
+    void SetStripMuted(const Channel& channel, bool muted);
     void OnSelectChannel(int output);
     void OnRenameChannel(int output);
     void OnRouteSelected(const CRouteSelector* selector);
@@ -164,17 +179,16 @@ class CTrell_SynopticForm : public CTrellClientForm {
     bool initialised_ = false;
     bool registered_ = false;
     std::uint16_t shownIndex_ = DEVICE_INDEX_NONE;
-    CDevice* shownDevice_ = nullptr;  // registered with while shown
-    int inputCount_ = 4;
-    int outputCount_ = 8;
+    CDevice* shownDevice_ = nullptr;        // registered with while shown
+    ChannelCounts channels_ = TRELL_SLOTS;  // the shown model's; all slots before the first
     std::uint32_t routing_ = 0x88442211;
     int selectedChannel_ = 0;
-    std::array<CTrellOwnerLocks::InputRecord, 4> inputLocks_{};
-    std::array<CTrellOwnerLocks::OutputRecord, 8> outputLocks_{};
+    std::array<CTrellOwnerLocks::InputRecord, INPUTS> inputLocks_{};
+    std::array<CTrellOwnerLocks::OutputRecord, OUTPUTS> outputLocks_{};
     int timerId_ = 0;
 
     QLineEdit* labelEdit_ = nullptr;
-    std::array<QLineEdit*, 4> nameEdits_{};
+    std::array<QLineEdit*, INPUTS> nameEdits_{};
     QLabel* presetNumber_ = nullptr;
     QLabel* presetText_ = nullptr;
     QPushButton* presetButton_ = nullptr;
@@ -182,14 +196,15 @@ class CTrell_SynopticForm : public CTrellClientForm {
     QLabel* celsius_ = nullptr;
     QLabel* fahrenheit_ = nullptr;
     QLabel* offline_ = nullptr;
-    std::array<CTrellRClickButton*, 4> channelButtons_{};
-    std::array<CStateButton*, 2> aesButtons_{};
-    std::array<CRouteSelector*, 4> selectors_{};
-    std::array<CTrellInputStrip*, 4> inputStrips_{};
-    std::array<CTrellOutputStrip*, 8> outputStrips_{};
+    std::array<CTrellRClickButton*, INPUTS> channelButtons_{};
+    std::array<CStateButton*, INPUTS / 2> aesButtons_{};
+    std::array<CRouteSelector*, INPUTS> selectors_{};
+    std::array<CTrellInputStrip*, INPUTS> inputStrips_{};
+    std::array<CTrellOutputStrip*, OUTPUTS> outputStrips_{};
     std::vector<std::unique_ptr<CFigure>> figures_;
     std::array<CFloater*, FLOATERS> floaters_{};
     CFloater* presets_ = nullptr;
+    const PageRegistry* pages_ = nullptr;
 
     CommandTarget commands_;
     MenuRunner runMenu_;

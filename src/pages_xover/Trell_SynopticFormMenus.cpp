@@ -1,8 +1,8 @@
 #include <QMouseEvent>
 
 #include "app/CommandIds.h"
+#include "app/TrellFamily.h"
 #include "bus/System.h"
-#include "model/xover/TrellDevice.h"
 #include "pages_xover/StripClipboard.h"
 #include "pages_xover/TrellFunctionIds.h"
 #include "pages_xover/TrellLinkMenu.h"
@@ -35,9 +35,9 @@ void CTrell_SynopticForm::OnRoutingClick(QPoint click, QPoint screenPoint) {
         locked[static_cast<std::size_t>(i)] =
             inputLocks_[static_cast<std::size_t>(i)][ROUTING_LOCK_BYTE] != 0;
     }
-    const std::optional<int> input = RoutingMenuInput(click, ends, locked, inputCount_);
+    const std::optional<int> input = RoutingMenuInput(click, ends, locked, channels_.inputs);
     if (!input) return;
-    const int chosen = RunMenu(RoutingMenu(routing_, *input, outputCount_), screenPoint);
+    const int chosen = RunMenu(RoutingMenu(routing_, *input, channels_.outputs), screenPoint);
     if (chosen != 0) OnRoutingCommand(*input, chosen);
 }
 
@@ -49,11 +49,7 @@ void CTrell_SynopticForm::OnRoutingCommand(int input, int id) {
     } else {
         return;
     }
-    try {
-        auto* state = dynamic_cast<CTrellDeviceState*>(GetSystem()->GetDevice(-1, CLASS_MASK));
-        if (state) state->SetRouting(routing_);
-    } catch (...) {
-    }
+    if (CTrellDeviceState* state = TrellAccess(GetSystem()).State()) state->SetRouting(routing_);
     update();
 }
 
@@ -65,15 +61,11 @@ void CTrell_SynopticForm::OnChannelMenu(int button, QPoint screenPoint) {
                         MenuEntry::Item(ID_PASTE, QStringLiteral("Paste"),
                                         clipboard.heldKind == CLIP_XO_INPUT_CHANNEL),
                         MenuEntry::Separator()};
+    // Without the device there is nothing to link.
     LinkMenu link{MenuEntry::Item(0, QStringLiteral("Linking locked"), false), false};
-    try {
-        auto* device = dynamic_cast<CTrellDevice*>(GetSystem()->GetDeviceObject(-1, CLASS_MASK));
-        if (device) {
-            link = BuildLinkMenu(ReadLinkGroups(*device, true, FUNC_CHANNEL), own, ID_LINK_FIRST,
-                                 QStringLiteral("Link channel with"), true, true);
-        }
-    } catch (...) {
-        // Without the device there is nothing to link.
+    if (const CTrellDevice* device = TrellAccess(GetSystem()).Active()) {
+        link = BuildLinkMenu(ReadLinkGroups(*device, true, FUNC_CHANNEL), own, ID_LINK_FIRST,
+                             QStringLiteral("Link channel with"), true, true);
     }
     menu.push_back(MenuEntry::Item(ID_UNLINK, QStringLiteral("Unlink"), link.linked));
     menu.push_back(std::move(link.entry));
@@ -82,20 +74,15 @@ void CTrell_SynopticForm::OnChannelMenu(int button, QPoint screenPoint) {
 }
 
 void CTrell_SynopticForm::OnChannelCommand(int button, int id) {
-    const int own = button - 1;
-    try {
-        auto* device = dynamic_cast<CTrellDevice*>(GetSystem()->GetDeviceObject(-1, CLASS_MASK));
-        if (device == nullptr) return;
-        if (id >= ID_LINK_FIRST && id < ID_LINK_FIRST + TRELL_INPUTS) {
-            const int source = id - ID_LINK_FIRST;
-            if ((device->GetLinkMask(source, FUNC_CHANNEL) & (1u << own)) == 0) {
-                device->LinkFunction(FUNC_CHANNEL, own, source);
-            }
-        } else if (id == ID_UNLINK) {
-            device->UnlinkFunction(FUNC_CHANNEL, own);
+    const std::optional<Channel> own = Channel::Input(button - 1, TRELL_SLOTS);
+    CTrellDevice* device = TrellAccess(GetSystem()).Active();  // null when it went meanwhile
+    if (!own || device == nullptr) return;
+    if (const std::optional<Channel> source = Channel::Input(id - ID_LINK_FIRST, TRELL_SLOTS)) {
+        if ((device->GetLinkMask(source->Global(), FUNC_CHANNEL) & (1u << own->Index())) == 0) {
+            device->LinkFunction(FUNC_CHANNEL, own->Global(), source->Global());
         }
-    } catch (...) {
-        // The device went while the menu was open.
+    } else if (id == ID_UNLINK) {
+        device->UnlinkFunction(FUNC_CHANNEL, own->Global());
     }
 }
 

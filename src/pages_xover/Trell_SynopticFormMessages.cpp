@@ -2,9 +2,11 @@
 
 #include "app/ChildView.h"
 #include "app/Floater.h"
+#include "app/TrellFamily.h"
 #include "bus/Device.h"
 #include "bus/System.h"
 #include "bus/WindowMessages.h"
+#include "controls/ControlMessages.h"
 #include "controls/RouteSelector.h"
 #include "controls/TrellRClickButton.h"
 #include "model/DSPFunction.h"
@@ -14,20 +16,12 @@
 #include "pages_xover/TrellFunctionIds.h"
 #include "pages_xover/TrellInputStrip.h"
 #include "pages_xover/TrellOutputStrip.h"
+#include "pages_xover/TrellPageMessages.h"
 #include "pages_xover/TrellSynopticLogic.h"
 #include "pages_xover/Trell_SynopticForm.h"
 #include "platform/MemBlock.h"
 
 namespace {
-constexpr WParam INPUT_SIDE = 1;
-constexpr WParam OUTPUT_SIDE = 2;
-
-CTrellDeviceState& ActiveState(const CSystem& system) {
-    auto* state = dynamic_cast<CTrellDeviceState*>(system.GetDevice(-1, xo::CLASS_MASK));
-    if (state == nullptr) throw CorvanixError("wrong device_class");
-    return *state;
-}
-
 std::string ToDevice(const QString& text, int characters) {
     return text.left(characters).toLatin1().toStdString();
 }
@@ -53,14 +47,30 @@ int FloaterOf(std::uint32_t message) {
             return -1;
     }
 }
-
-// The strip's global channel: input strips report 1-4, output strips 1-8; -1 for anything else.
-int ChannelOf(WParam side, LParam number) {
-    if (side == INPUT_SIDE && number >= 1 && number <= 4) return static_cast<int>(number) - 1;
-    if (side == OUTPUT_SIDE && number >= 1 && number <= 8) return static_cast<int>(number) + 3;
-    return -1;
-}
 }  // namespace
+
+std::optional<Channel> CTrell_SynopticForm::StripChannel(WParam side, LParam number) const {
+    if (side != STRIP_INPUT_SIDE && side != STRIP_OUTPUT_SIDE) return std::nullopt;
+    const Channel::Side strip =
+        side == STRIP_INPUT_SIDE ? Channel::Side::Input : Channel::Side::Output;
+    // Every strip the page has: one the model lacks is hidden, not dead.
+    return Channel::Of(strip, static_cast<int>(number) - 1, TRELL_SLOTS);
+}
+
+CTrellStripBase* CTrell_SynopticForm::StripOf(const Channel& channel) const {
+    const auto k = static_cast<std::size_t>(channel.Index());
+    if (channel.IsInput()) return inputStrips_.at(k);
+    return outputStrips_.at(k);
+}
+
+void CTrell_SynopticForm::SetStripMuted(const Channel& channel, bool muted) {
+    const auto k = static_cast<std::size_t>(channel.Index());
+    if (channel.IsInput()) {
+        inputStrips_.at(k)->SetMuted(muted);
+    } else {
+        outputStrips_.at(k)->SetMuted(muted);
+    }
+}
 
 LResult CTrell_SynopticForm::OnMessage(const PostedMessage& message) {
     switch (message.message) {
@@ -126,15 +136,16 @@ void CTrell_SynopticForm::OnLiveData(const MemBlock* reply) {
     if (reply == nullptr) return;
     // Every strip, also those the model lacks: they are hidden, not dead.
     const LiveLevels levels = ParseLiveLevels(*reply);
-    for (int i = 0; i < 4; ++i) {
-        const MeterReading& m = levels.meters[static_cast<std::size_t>(i)];
-        inputStrips_[static_cast<std::size_t>(i)]->SetLevel(m.bar, m.peak, m.clip);
+    for (CTrellInputStrip* strip : inputStrips_) {
+        const MeterReading& m =
+            levels.meters.at(static_cast<std::size_t>(strip->GetChannel().Global()));
+        strip->SetLevel(m.bar, m.peak, m.clip);
     }
-    for (int j = 0; j < 8; ++j) {
-        const auto k = static_cast<std::size_t>(j);
-        const MeterReading& m = levels.meters[4 + k];
-        outputStrips_[k]->SetLevel(m.bar, m.peak, m.clip);
-        outputStrips_[k]->SetLimiterLevel(levels.limiters[k]);
+    for (CTrellOutputStrip* strip : outputStrips_) {
+        const Channel& channel = strip->GetChannel();
+        const MeterReading& m = levels.meters.at(static_cast<std::size_t>(channel.Global()));
+        strip->SetLevel(m.bar, m.peak, m.clip);
+        strip->SetLimiterLevel(levels.limiters.at(static_cast<std::size_t>(channel.Index())));
     }
 }
 
@@ -153,19 +164,15 @@ void CTrell_SynopticForm::ShowAesStatus(std::uint32_t status) {
         button->update();
     };
     show(aesButtons_[0], AesStatusColour(status, 5, 6));
-    if (inputCount_ != 2) show(aesButtons_[1], AesStatusColour(status, 0, 1));
+    if (channels_.inputs != 2) show(aesButtons_[1], AesStatusColour(status, 0, 1));
 }
 
 void CTrell_SynopticForm::ShowMutes() {
-    try {
-        const CTrellDeviceState& state = ActiveState(*GetSystem());
-        for (int i = 0; i < 4; ++i)
-            inputStrips_[static_cast<std::size_t>(i)]->SetMuted(state.IsMuted(i));
-        for (int j = 0; j < 8; ++j)
-            outputStrips_[static_cast<std::size_t>(j)]->SetMuted(state.IsMuted(j + 4));
-    } catch (...) {
-        // The strips keep what they showed.
-    }
+    // Without the device the strips keep what they showed.
+    const CTrellDeviceState* state = TrellAccess(GetSystem()).State();
+    if (state == nullptr) return;
+    for (const Channel& channel : AllChannels(TRELL_SLOTS))
+        SetStripMuted(channel, state->IsMuted(channel.Global()));
 }
 
 void CTrell_SynopticForm::OnDeviceDetached() {
@@ -176,73 +183,61 @@ void CTrell_SynopticForm::OnDeviceDetached() {
 
 void CTrell_SynopticForm::RefreshEqButtons() {
     if (shownIndex_ == DEVICE_INDEX_NONE) return;
-    for (int i = 0; i < 4; ++i) {
-        try {
-            const CDSPFunction* eq = GetSystem()->GetFunction(
-                shownIndex_, static_cast<std::uint16_t>(i), xo::FUNC_GRAPHIC_EQ, xo::CLASS_MASK);
-            if (eq) inputStrips_[static_cast<std::size_t>(i)]->SetEQBypassed(eq->IsBypassed());
-        } catch (...) {
-        }
+    const TrellAccess access(GetSystem());
+    for (CTrellInputStrip* strip : inputStrips_) {
+        const CDSPFunction* eq =
+            access.Function(strip->GetChannel(), xo::FUNC_GRAPHIC_EQ, shownIndex_);
+        if (eq) strip->SetEQBypassed(eq->IsBypassed());
     }
 }
 
 void CTrell_SynopticForm::RefreshParametricButtons() {
     if (shownIndex_ == DEVICE_INDEX_NONE) return;
-    for (int channel = 0; channel < 12; ++channel) {
-        try {
-            bool allBypassed = true;
-            for (int band = 0; band < xo::PARAMETRIC_BANDS; ++band) {
-                const CDSPFunction* f = GetSystem()->GetFunction(
-                    shownIndex_, static_cast<std::uint16_t>(channel),
-                    static_cast<std::uint16_t>(xo::FUNC_PARAMETRIC + band), xo::CLASS_MASK);
-                allBypassed = allBypassed && (f == nullptr || f->IsBypassed());
-            }
-            if (channel < 4) {
-                inputStrips_[static_cast<std::size_t>(channel)]->SetParametricBypassed(allBypassed);
-            } else {
-                outputStrips_[static_cast<std::size_t>(channel - 4)]->SetParametricBypassed(
-                    allBypassed);
-            }
-        } catch (...) {
+    const TrellAccess access(GetSystem());
+    for (const Channel& channel : AllChannels(TRELL_SLOTS)) {
+        bool allBypassed = true;
+        for (int band = 0; band < xo::PARAMETRIC_BANDS; ++band) {
+            const CDSPFunction* f =
+                access.Function(channel, xo::FUNC_PARAMETRIC + band, shownIndex_);
+            allBypassed = allBypassed && (f == nullptr || f->IsBypassed());
+        }
+        const auto k = static_cast<std::size_t>(channel.Index());
+        if (channel.IsInput()) {
+            inputStrips_[k]->SetParametricBypassed(allBypassed);
+        } else {
+            outputStrips_[k]->SetParametricBypassed(allBypassed);
         }
     }
 }
 
 void CTrell_SynopticForm::RefreshShelvingButtons() {
     if (shownIndex_ == DEVICE_INDEX_NONE) return;
-    for (int channel = 0; channel < 12; ++channel) {
-        try {
-            const auto bypassed = [&](int id) {
-                const CDSPFunction* f =
-                    GetSystem()->GetFunction(shownIndex_, static_cast<std::uint16_t>(channel),
-                                             static_cast<std::uint16_t>(id), xo::CLASS_MASK);
-                return f == nullptr || f->IsBypassed();
-            };
-            const bool both = bypassed(xo::FUNC_BASS) && bypassed(xo::FUNC_TREBLE);
-            if (channel < 4) {
-                inputStrips_[static_cast<std::size_t>(channel)]->SetShelvingBypassed(both);
-            } else {
-                outputStrips_[static_cast<std::size_t>(channel - 4)]->SetShelvingBypassed(both);
-            }
-        } catch (...) {
+    const TrellAccess access(GetSystem());
+    for (const Channel& channel : AllChannels(TRELL_SLOTS)) {
+        const auto bypassed = [&](int id) {
+            const CDSPFunction* f = access.Function(channel, id, shownIndex_);
+            return f == nullptr || f->IsBypassed();
+        };
+        const bool both = bypassed(xo::FUNC_BASS) && bypassed(xo::FUNC_TREBLE);
+        const auto k = static_cast<std::size_t>(channel.Index());
+        if (channel.IsInput()) {
+            inputStrips_[k]->SetShelvingBypassed(both);
+        } else {
+            outputStrips_[k]->SetShelvingBypassed(both);
         }
     }
 }
 
 void CTrell_SynopticForm::RefreshPassButtons() {
     if (shownIndex_ == DEVICE_INDEX_NONE) return;
-    for (int j = 0; j < 8; ++j) {
-        try {
-            const auto channel = static_cast<std::uint16_t>(j + 4);
-            const CDSPFunction* hp =
-                GetSystem()->GetFunction(shownIndex_, channel, xo::FUNC_HIGH_PASS, xo::CLASS_MASK);
-            const CDSPFunction* lp =
-                GetSystem()->GetFunction(shownIndex_, channel, xo::FUNC_LOW_PASS, xo::CLASS_MASK);
-            CTrellOutputStrip* strip = outputStrips_[static_cast<std::size_t>(j)];
-            if (hp) strip->SetHighPassBypassed(hp->IsBypassed());
-            if (lp) strip->SetLowPassBypassed(lp->IsBypassed());
-        } catch (...) {
-        }
+    const TrellAccess access(GetSystem());
+    for (CTrellOutputStrip* strip : outputStrips_) {
+        const CDSPFunction* hp =
+            access.Function(strip->GetChannel(), xo::FUNC_HIGH_PASS, shownIndex_);
+        const CDSPFunction* lp =
+            access.Function(strip->GetChannel(), xo::FUNC_LOW_PASS, shownIndex_);
+        if (hp) strip->SetHighPassBypassed(hp->IsBypassed());
+        if (lp) strip->SetLowPassBypassed(lp->IsBypassed());
     }
 }
 
@@ -254,13 +249,13 @@ void CTrell_SynopticForm::RefreshBlockButtons() {
 }
 
 void CTrell_SynopticForm::OnStripBlock(std::uint32_t message, WParam side, LParam number) {
-    const int channel = ChannelOf(side, number);
+    const std::optional<Channel> channel = StripChannel(side, number);
     const int floater = FloaterOf(message);
-    if (channel < 0 || floater < 0) return;
-    if (channel != selectedChannel_) {
+    if (!channel || floater < 0) return;
+    if (channel->Global() != selectedChannel_) {
         // The new selection comes back with the active-device announcement.
         if (shownIndex_ != DEVICE_INDEX_NONE) {
-            GetSystem()->SetActiveDevice(shownIndex_, static_cast<std::uint16_t>(channel), false);
+            GetSystem()->SetActiveDevice(shownIndex_, channel->GlobalWord(), false);
         }
         ShowFloater(floater);
         return;
@@ -275,95 +270,86 @@ void CTrell_SynopticForm::OnStripBlock(std::uint32_t message, WParam side, LPara
 }
 
 void CTrell_SynopticForm::OnStripPolarity(WParam side, LParam number) {
-    const int channel = ChannelOf(side, number);
-    if (side != OUTPUT_SIDE || channel < 0) return;
-    try {
-        auto* polarity = dynamic_cast<CTrellPolarityFunction*>(GetSystem()->GetFunction(
-            -1, static_cast<std::uint16_t>(channel), xo::FUNC_POLARITY, xo::CLASS_MASK));
-        if (polarity)
-            polarity->SetInverted(
-                outputStrips_[static_cast<std::size_t>(number - 1)]->IsInverted());
-    } catch (...) {
+    const std::optional<Channel> channel = StripChannel(side, number);
+    if (!channel || !channel->IsOutput()) return;
+    if (auto* polarity = TrellAccess(GetSystem())
+                             .Function<CTrellPolarityFunction>(*channel, xo::FUNC_POLARITY)) {
+        polarity->SetInverted(
+            outputStrips_[static_cast<std::size_t>(channel->Index())]->IsInverted());
     }
 }
 
 void CTrell_SynopticForm::OnStripMute(WParam side, LParam number) {
-    const int channel = ChannelOf(side == INPUT_SIDE ? INPUT_SIDE : OUTPUT_SIDE, number);
-    if (channel < 0) return;
-    const bool lit = channel < 4
-                         ? inputStrips_[static_cast<std::size_t>(channel)]->IsMuteLit()
-                         : outputStrips_[static_cast<std::size_t>(channel - 4)]->IsMuteLit();
-    try {
-        ActiveState(*GetSystem()).SetMute(channel, lit);
-    } catch (...) {
-    }
+    // A side other than the input's counts as an output.
+    const std::optional<Channel> channel =
+        StripChannel(side == STRIP_INPUT_SIDE ? STRIP_INPUT_SIDE : STRIP_OUTPUT_SIDE, number);
+    if (!channel) return;
+    const auto k = static_cast<std::size_t>(channel->Index());
+    const bool lit =
+        channel->IsInput() ? inputStrips_[k]->IsMuteLit() : outputStrips_[k]->IsMuteLit();
+    if (CTrellDeviceState* state = TrellAccess(GetSystem()).State())
+        state->SetMute(channel->Global(), lit);
 }
 
 void CTrell_SynopticForm::OnStripOutputMode(WParam side, LParam number) {
     // Only the first output of a pair switches the pair.
-    if (side != OUTPUT_SIDE || number < 1 || number > 8 || number % 2 == 0) return;
-    try {
-        CTrellDeviceState& state = ActiveState(*GetSystem());
-        const auto mask =
-            static_cast<std::uint8_t>(state.GetAesOutputMask() ^ (1u << (number >> 1)));
-        state.SetAesOutputMask(mask);
-        outputStrips_[static_cast<std::size_t>(number - 1)]->SetOutputModeMask(
-            state.GetAesOutputMask());
-    } catch (...) {
-    }
+    const std::optional<Channel> channel = StripChannel(side, number);
+    if (!channel || !channel->IsOutput() || number % 2 == 0) return;
+    CTrellDeviceState* state = TrellAccess(GetSystem()).State();
+    if (state == nullptr) return;
+    const auto mask = static_cast<std::uint8_t>(state->GetAesOutputMask() ^ (1u << (number >> 1)));
+    state->SetAesOutputMask(mask);
+    outputStrips_[static_cast<std::size_t>(channel->Index())]->SetOutputModeMask(
+        state->GetAesOutputMask());
 }
 
 void CTrell_SynopticForm::OnSelectChannel(int output) {
     CSystem* system = GetSystem();
-    if (system == nullptr || output < 1 || output > 8) return;
+    const std::optional<Channel> channel = Channel::Output(output - 1, TRELL_SLOTS);
+    if (system == nullptr || !channel) return;
     const std::uint16_t active = system->GetActiveDevice(nullptr);
     if (active == DEVICE_INDEX_NONE) return;
-    system->SetActiveDevice(active, static_cast<std::uint16_t>(output + 3), false);
+    system->SetActiveDevice(active, channel->GlobalWord(), false);
 }
 
 void CTrell_SynopticForm::OnRenameChannel(int output) {
-    if (output < 1 || output > 8) return;
-    try {
-        const QString name = outputStrips_[static_cast<std::size_t>(output - 1)]->NameText();
-        ActiveState(*GetSystem()).SetChannelName(output + 3, ToDevice(name, NAME_CHARACTERS));
-    } catch (...) {
-    }
+    const std::optional<Channel> channel = Channel::Output(output - 1, TRELL_SLOTS);
+    CTrellDeviceState* state = TrellAccess(GetSystem()).State();
+    if (!channel || state == nullptr) return;
+    const QString name = outputStrips_[static_cast<std::size_t>(channel->Index())]->NameText();
+    state->SetChannelName(channel->Global(), ToDevice(name, NAME_CHARACTERS));
 }
 
 void CTrell_SynopticForm::OnRouteSelected(const CRouteSelector* selector) {
     // The two inputs of a pair share their receiver: both selectors show the same choice.
-    static constexpr std::array<int, 4> PARTNER = {1, 0, 3, 2};
-    for (int i = 0; i < 4; ++i) {
+    static constexpr std::array<int, INPUTS> PARTNER = {1, 0, 3, 2};
+    for (int i = 0; i < INPUTS; ++i) {
         if (selectors_[static_cast<std::size_t>(i)] != selector) continue;
         CRouteSelector* partner =
             selectors_[static_cast<std::size_t>(PARTNER[static_cast<std::size_t>(i)])];
         partner->SetSelected(selector->GetSelected());
         partner->update();
-        try {
-            auto* source = dynamic_cast<CTrellInputSourceFunction*>(
-                GetSystem()->GetFunction(-1, 0, xo::FUNC_INPUT_SOURCE, xo::CLASS_MASK));
-            if (source) {
-                source->SetSource(
-                    InputSourceWord(selectors_[0]->GetSelected(), selectors_[2]->GetSelected()));
-            }
-        } catch (...) {
+        // One source word for the device, kept with the first input.
+        if (auto* source = TrellAccess(GetSystem())
+                               .Function<CTrellInputSourceFunction>(
+                                   Channel::Input(0, TRELL_SLOTS).value(), xo::FUNC_INPUT_SOURCE)) {
+            source->SetSource(
+                InputSourceWord(selectors_[0]->GetSelected(), selectors_[2]->GetSelected()));
         }
         return;
     }
 }
 
 void CTrell_SynopticForm::OnLabelEdited() {
-    try {
-        ActiveState(*GetSystem()).SetDeviceLabel(ToDevice(labelEdit_->text(), LABEL_CHARACTERS));
-    } catch (...) {
-    }
+    if (CTrellDeviceState* state = TrellAccess(GetSystem()).State())
+        state->SetDeviceLabel(ToDevice(labelEdit_->text(), LABEL_CHARACTERS));
 }
 
 void CTrell_SynopticForm::OnNameEdited(int input) {
-    try {
-        const QString name = nameEdits_[static_cast<std::size_t>(input)]->text();
-        ActiveState(*GetSystem()).SetChannelName(input, ToDevice(name, NAME_CHARACTERS));
-    } catch (...) {
+    const Channel channel = Channel::Input(input, TRELL_SLOTS).value();
+    if (CTrellDeviceState* state = TrellAccess(GetSystem()).State()) {
+        const QString name = nameEdits_[static_cast<std::size_t>(channel.Index())]->text();
+        state->SetChannelName(channel.Global(), ToDevice(name, NAME_CHARACTERS));
     }
 }
 
@@ -372,7 +358,7 @@ void CTrell_SynopticForm::OnChannelButton(int input) {
     if (system == nullptr) return;
     const std::uint16_t active = system->GetActiveDevice(nullptr);
     if (active == DEVICE_INDEX_NONE) return;
-    system->SetActiveDevice(active, static_cast<std::uint16_t>(input), false);
+    system->SetActiveDevice(active, Channel::Input(input, TRELL_SLOTS).value().GlobalWord(), false);
 }
 
 void CTrell_SynopticForm::ShowFloater(int index) {

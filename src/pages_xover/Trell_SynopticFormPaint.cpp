@@ -2,16 +2,17 @@
 #include <QPainter>
 #include <QTimerEvent>
 
+#include "app/TrellFamily.h"
 #include "bus/System.h"
 #include "controls/DotFigure.h"
 #include "controls/PixelPaint.h"
 #include "controls/SystemColors.h"
-#include "model/xover/TrellDevice.h"
 #include "pages_xover/TrellChannelColors.h"
 #include "pages_xover/TrellInputStrip.h"
 #include "pages_xover/TrellOutputStrip.h"
 #include "pages_xover/TrellSynopticLogic.h"
 #include "pages_xover/Trell_SynopticForm.h"
+#include "platform/CorvanixError.h"
 
 namespace {
 constexpr int ROUTE_PEN = 2;
@@ -46,18 +47,20 @@ void CTrell_SynopticForm::paintEvent(QPaintEvent*) {
     painter.fillRect(QRect(0, client.height() - 1, client.width(), 1), dark);
     painter.fillRect(QRect(client.width() - 1, 0, 1, client.height()), dark);
 
-    for (int i = 0; i < inputCount_ && i < TRELL_INPUTS; ++i) {
-        const QColor pen = ToQColor(TrellChannelColor(i));
+    for (const Channel& input : SideChannels(Channel::Side::Input, channels_)) {
+        if (!input.InModel()) continue;
+        const int i = input.Index();
+        const QColor pen = ToQColor(TrellChannelColor(input.Global()));
         const QPoint end = EndPointOf(i);
         DrawPixelLine(painter, DotOf(i), end, ROUTE_PEN, pen);
-        for (int j = 0; j < outputCount_ && j < TRELL_OUTPUTS; ++j) {
-            if (Routes(routing_, i, j))
-                DrawPixelLine(painter, end, StartPointOf(j), ROUTE_PEN, pen);
+        for (const Channel& output : SideChannels(Channel::Side::Output, channels_)) {
+            if (output.InModel() && Routes(routing_, i, output.Index()))
+                DrawPixelLine(painter, end, StartPointOf(output.Index()), ROUTE_PEN, pen);
         }
     }
 
     for (std::size_t k = 0; k < figures_.size(); ++k) {
-        if (inputCount_ == 2) {
+        if (channels_.inputs == 2) {
             const bool upperPair = k < 2 * FIGURES_PER_INPUT;
             const bool upperAes = k >= FIRST_AES_FIGURE && k < FIRST_AES_FIGURE + AES_FIGURES;
             if (!upperPair && !upperAes) continue;
@@ -78,14 +81,14 @@ void CTrell_SynopticForm::timerEvent(QTimerEvent* event) {
 }
 
 void CTrell_SynopticForm::OnTimer() {
-    if (!isVisible() || shownIndex_ == DEVICE_INDEX_NONE || GetSystem() == nullptr) return;
+    if (!isVisible() || shownIndex_ == DEVICE_INDEX_NONE) return;
+    CTrellDeviceState* state = TrellAccess(GetSystem()).State();
+    if (state == nullptr) return;
     try {
-        auto* state = dynamic_cast<CTrellDeviceState*>(GetSystem()->GetDevice(-1, 2));
-        if (state == nullptr) return;
         const double celsius = state->GetTemperature();
         CelsiusLabel()->setText(CelsiusText(celsius));
         FahrenheitLabel()->setText(FahrenheitText(celsius));
-    } catch (...) {
+    } catch (const CorvanixError&) {
         // Status polling is off: the last reading stays.
     }
 }

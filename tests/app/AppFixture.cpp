@@ -46,7 +46,7 @@ ShellServices AppFixture::Services() {
     };
     services.system.makeDevice = makeDevice_;
     services.system.makeOfflineDevice = makeOffline_;
-    services.makeTrellSynopticForm = makeTrellSynoptic_;
+    services.pages = &pages_;
     services.listSerialPorts = [this] { return ports_; };
     services.scanDuration = std::chrono::milliseconds(0);
     services.runtimeFolder = runtime_.path();

@@ -13,6 +13,7 @@
 #include "app/ChildView.h"
 #include "app/MainApp.h"
 #include "app/MainFrame.h"
+#include "app/PageRegistry.h"
 #include "app/ShellServices.h"
 #include "support/FakeProcessor.h"
 #include "support/FakeSerialPort.h"
@@ -66,7 +67,7 @@ class AppFixture : public ::testing::Test {
     std::atomic<int> portsMade_ = 0;
     SystemServices::DeviceFactory makeDevice_ = &MakeShellDeviceFactory;
     SystemServices::OfflineDeviceFactory makeOffline_;
-    ShellPageFactory makeTrellSynoptic_;
+    PageRegistry pages_;  // none registered unless a test does
     std::mutex processorsMutex_;
     std::vector<std::unique_ptr<FakeProcessor>> processors_;
     QTemporaryDir runtime_;

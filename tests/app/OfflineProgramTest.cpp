@@ -24,7 +24,6 @@ class OfflineProgram : public AppFixture {
   protected:
     OfflineProgram() {
         makeOffline_ = &MakeOfflineDevice;
-        makeTrellSynoptic_ = &MakeTrellSynopticPage;
         profile_.WriteProfileString("COM", "port", CSystem::OFFLINE_PORT_NAME);
     }
     CTrellOfflineDevice& Simulator() {
@@ -41,13 +40,14 @@ class OfflineProgram : public AppFixture {
 };
 
 TEST_F(OfflineProgram, SimulatedCrossoverIsActiveAndItsPageShown) {
+    RegisterTrellPages(pages_);
     Start();
     ASSERT_TRUE(WaitForActive(0));
     CDevice* device = System().GetSlot(0);
     EXPECT_EQ(device->GetSerialNumber(), SERIAL_OFFLINE);
     EXPECT_TRUE(device->IsValid());
     ASSERT_TRUE(WaitUntil([&] { return View().GetShownFamily() == DEVICE_CLASS_XO; }));
-    CSystemClientForm* page = View().GetTrellSynopticForm();
+    CSystemClientForm* page = View().GetBlockDiagram(DEVICE_CLASS_XO);
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->isVisible());
     EXPECT_TRUE(page->isEnabled());
@@ -59,11 +59,10 @@ TEST_F(OfflineProgram, SimulatedCrossoverIsActiveAndItsPageShown) {
     EXPECT_FALSE(View().GetNoDeviceFloater()->isVisible());
 }
 
-TEST_F(OfflineProgram, WithoutPageFactoryTheRectangleStaysEmpty) {
-    makeTrellSynoptic_ = nullptr;
+TEST_F(OfflineProgram, WithoutARegisteredPageTheRectangleStaysEmpty) {
     Start();
     ASSERT_TRUE(WaitForActive(0));
-    EXPECT_EQ(View().GetTrellSynopticForm(), nullptr);
+    EXPECT_EQ(View().GetBlockDiagram(DEVICE_CLASS_XO), nullptr);
     EXPECT_FALSE(RouteHasRuleFor(ID_PRESET_OWNER_SETTINGS));
 }
 

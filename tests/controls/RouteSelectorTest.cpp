@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 
 #include "ControlTestSupport.h"
-#include "bus/WindowMessages.h"
+#include "controls/ControlMessages.h"
 #include "controls/RouteSelector.h"
 #include "controls/RouteSelectorMath.h"
 #include "controls/SystemColors.h"

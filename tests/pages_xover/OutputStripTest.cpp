@@ -2,7 +2,6 @@
 
 #include "StripTestSupport.h"
 #include "bus/Opcodes.h"
-#include "bus/WindowMessages.h"
 #include "controls/StateButton.h"
 #include "controls/TrellRClickButton.h"
 #include "model/xover/TrellDelayFunction.h"
@@ -10,6 +9,7 @@
 #include "pages_xover/TrellChannelColors.h"
 #include "pages_xover/TrellFunctionIds.h"
 #include "pages_xover/TrellOutputStrip.h"
+#include "pages_xover/TrellPageMessages.h"
 #include "pages_xover/Trell_SynopticForm.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "bus/System.h"
 #include "model/xover/TrellOfflineDevice.h"
-#include "pages_xover/ContextMenu.h"
+#include "platform/qt/PopupMenu.h"
 #include "support/FakeUiServices.h"
 
 class CTrell_SynopticForm;

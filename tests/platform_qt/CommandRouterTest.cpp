@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/qt/CommandRouter.h"
-#include "platform/qt/PopupMenu.h"
 #include "support/TestDeadline.h"
 
 namespace {
@@ -158,27 +157,5 @@ TEST_F(CommandRouterTest, AShortcutRunsTheRuleBeforeItFires) {
     allowed = false;
     QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier);
     EXPECT_EQ(calls.size(), 1u);
-}
-
-TEST_F(CommandRouterTest, PopupCommandsReachTheirOwnerOnly) {
-    Handle(view, "main copy", 57634);
-    Handle(view, "main paste", 57637);
-    CommandTarget curve;  // a control whose menu ids overlap the main menu's
-    Handle(curve, "curve copy", 57634);
-    curve.OnUpdate(57634, [](CommandUi& ui) { ui.SetCheck(true); });
-
-    PopupMenu popup(curve);
-    QAction* copy = popup.AddItem(57634, "Copy");
-    QAction* paste = popup.AddItem(57637, "Paste");
-    emit popup.Menu().aboutToShow();
-    EXPECT_TRUE(copy->isEnabled());
-    EXPECT_TRUE(copy->isChecked());
-    EXPECT_FALSE(paste->isEnabled()) << "the owner does not handle it";
-    EXPECT_NE(copy, router.Action(57634));
-
-    copy->trigger();
-    paste->trigger();
-    router.Action(57634)->trigger();
-    EXPECT_EQ(calls, (std::vector<std::string>{"curve copy", "main copy"}));
 }
 }  // namespace

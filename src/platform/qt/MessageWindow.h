@@ -9,6 +9,20 @@
 
 using LResult = std::intptr_t;
 
+// What every message window is, whatever its widget class: a target for posted messages and
+// a receiver of sent ones. Controls find the window that holds them by this type (see
+// ParentMessage.h).
+class MessageReceiver : public MessageTarget {
+  public:
+    using MessageTarget::Post;
+
+    // Handles the message at once and returns the handler's result. GUI thread only.
+    virtual LResult SendMessage(const PostedMessage& message) = 0;
+    LResult SendMessage(std::uint32_t message, WParam wParam, LParam lParam) {
+        return SendMessage(PostedMessage{message, wParam, lParam, {}});
+    }
+};
+
 // A Qt window that takes private window messages: `Base` is QWidget or one of its subclasses.
 //
 // Post queues the message as an event for the GUI thread and returns at once; it may be called
@@ -18,20 +32,16 @@ using LResult = std::intptr_t;
 // are dropped with it (Qt discards the posted events of a deleted receiver), so a window only
 // has to remove its registrations before it goes.
 template <class Base>
-class MessageWindow : public Base, public MessageTarget {
+class MessageWindow : public Base, public MessageReceiver {
   public:
     using Base::Base;
-    using MessageTarget::Post;
+    using MessageReceiver::Post;
+    using MessageReceiver::SendMessage;
 
     void Post(const PostedMessage& message) override {
         QCoreApplication::postEvent(this, new PostedMessageEvent(message));
     }
-
-    // Handles the message at once and returns the handler's result. GUI thread only.
-    LResult SendMessage(const PostedMessage& message) { return OnMessage(message); }
-    LResult SendMessage(std::uint32_t message, WParam wParam, LParam lParam) {
-        return OnMessage(PostedMessage{message, wParam, lParam, {}});
-    }
+    LResult SendMessage(const PostedMessage& message) override { return OnMessage(message); }
 
   protected:
     // One message, on the GUI thread. The result matters only to SendMessage.

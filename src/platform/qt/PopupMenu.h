@@ -1,28 +1,45 @@
 #pragma once
 
-#include <QMenu>
 #include <QPoint>
 #include <QString>
+#include <functional>
+#include <vector>
 
-#include "platform/qt/CommandRouter.h"
-#include "platform/qt/CommandTarget.h"
+class QWidget;
 
-class QAction;
+// The popup-menu kit of the controls and pages: a context menu is plain data, so that what a
+// menu offers can be checked without showing it. An entry is an item, a separator or a popup.
+// The ids of these menus overlap the main menu's; they go back to the window that opened the
+// menu, never along the command route.
+struct MenuEntry {
+    enum class Kind { Item, Separator, Popup };
 
-// A control's context menu. Its commands go to the owner only, never along the main route:
-// the ids of controls overlap those of the main menu. The owner's update rules run when the
-// menu is about to show.
-class PopupMenu {
-  public:
-    explicit PopupMenu(CommandTarget& owner);
+    Kind kind = Kind::Item;
+    int id = 0;  // items only; 0 for an item that runs nothing
+    QString text;
+    bool enabled = true;
+    bool checked = false;
+    std::vector<MenuEntry> entries;  // of a popup
 
-    QAction* AddItem(int id, const QString& text);
-    void AddSeparator() { menu_.addSeparator(); }
-    QMenu& Menu() { return menu_; }
-    // Shows the menu at a screen position and runs the chosen command before returning.
-    void Exec(const QPoint& globalPosition);
-
-  private:
-    CommandRouter router_;
-    QMenu menu_;  // after the router: destroyed first, while the actions still exist
+    static MenuEntry Item(int id, const QString& text, bool enabled = true, bool checked = false) {
+        return {Kind::Item, id, text, enabled, checked, {}};
+    }
+    static MenuEntry Separator() { return {Kind::Separator, 0, {}, true, false, {}}; }
+    static MenuEntry Popup(const QString& text, std::vector<MenuEntry> entries) {
+        return {Kind::Popup, 0, text, true, false, std::move(entries)};
+    }
 };
+
+using MenuEntries = std::vector<MenuEntry>;
+
+// Shows a menu at a screen point and returns the id of the item chosen, 0 for none. The
+// window that opened it handles the id itself: these commands never travel the main route.
+using MenuRunner = std::function<int(const MenuEntries& menu, QPoint screenPoint)>;
+
+// The runner of the program: a modal popup menu owned by `owner`.
+int RunPopupMenu(const MenuEntries& menu, QPoint screenPoint, QWidget* owner);
+
+// The first item with this id, searching popups too; null when there is none.
+const MenuEntry* FindMenuItem(const MenuEntries& menu, int id);
+// The first entry with this text, searching popups too; null when there is none.
+const MenuEntry* FindMenuText(const MenuEntries& menu, const QString& text);

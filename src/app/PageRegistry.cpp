@@ -1,0 +1,25 @@
+#include "app/PageRegistry.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "app/SystemClientForm.h"
+
+void PageRegistry::Register(PageKey key, Factory factory) {
+    if (!factory || !factories_.emplace(key, std::move(factory)).second) {
+        throw std::logic_error("page registered twice or without a factory");
+    }
+}
+
+ShellPage PageRegistry::Create(PageKey key, CSystem* system, QWidget* parent) const {
+    const auto it = factories_.find(key);
+    if (it == factories_.end()) return {};
+    return it->second(PageContext{system, parent, this});
+}
+
+CFloater::PageFactory FloaterPage(const PageRegistry* pages, PageKey key) {
+    if (pages == nullptr || !pages->Has(key)) return {};
+    return [pages, key](CFloater& floater) -> QWidget* {
+        return pages->Create(key, floater.GetSystem(), &floater).page;
+    };
+}
