@@ -13,11 +13,7 @@ inline constexpr std::uint32_t UWM_BASS_CHANGED = 0x1403;
 inline constexpr std::uint32_t UWM_TREBLE_CHANGED = 0x1404;
 inline constexpr std::uint32_t UWM_HIGH_PASS_CHANGED = 0x1405;
 inline constexpr std::uint32_t UWM_LOW_PASS_CHANGED = 0x1406;
-inline constexpr std::uint32_t UWM_COMPRESSOR_CHANGED = 0x1407;
-inline constexpr std::uint32_t UWM_HARD_LIMITER_CHANGED = 0x1408;
 inline constexpr std::uint32_t UWM_GAIN_CHANGED = 0x1409;
-inline constexpr std::uint32_t UWM_PINK_NOISE_CHANGED = 0x140A;
-inline constexpr std::uint32_t UWM_ROUTING_CHANGED = 0x140B;
 inline constexpr std::uint32_t UWM_TRELL_LIMITER_CHANGED = 0x140D;
 inline constexpr std::uint32_t UWM_INPUT_SOURCE_CHANGED = 0x140E;
 inline constexpr std::uint32_t UWM_TRELL_PARAMETRIC_CHANGED = 0x140F;
@@ -31,5 +27,3 @@ inline constexpr std::uint32_t UWM_DEVICE_STATE_CHANGED = 0x1505;
 inline constexpr std::uint32_t UWM_DEVICE_DESELECTED = 0x1506;
 inline constexpr std::uint32_t UWM_DEVICE_DETACHED = 0x1507;
 inline constexpr std::uint32_t UWM_COMM_THREAD_FAILED = 0x1600;
-
-inline constexpr std::uint32_t UWM_PROGRESS_START = 0x8400;

@@ -2,6 +2,7 @@
 // without a device.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct Model {
     int inputs;
     int outputs;
 };
+
+void PrintTo(const Model& model, std::ostream* os) { *os << model.name; }
 
 class CrossoverChannels : public ::testing::TestWithParam<Model> {};
 

@@ -216,8 +216,7 @@ TEST_F(FunctionBase, UndoRestoresTheSnapshotAndSendsIt) {
 }
 
 TEST_F(FunctionBase, BlockWithoutSnapshotIsSkippedByUndo) {
-    UncopiedFunction noise(system_.get(), device_.get(), channel_.get(), UWM_PINK_NOISE_CHANGED, 18,
-                           0);
+    UncopiedFunction noise(system_.get(), device_.get(), channel_.get(), UWM_GAIN_CHANGED, 18, 0);
     EXPECT_EQ(noise.Clone(), nullptr);
     CFunctionUndo withoutSnapshot(&noise, noise.Clone());
     withoutSnapshot.Undo();

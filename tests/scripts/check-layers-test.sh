@@ -29,7 +29,7 @@ make_clean_tree() {
     printf '#include <QPainter>\n#include "model/eq/EQDevice.h"\n' >"$t/src/graph/CurveView.cpp"
     printf '#pragma once\n#include <cstdint>\ninline constexpr std::uint32_t UWM_ROUTE_SELECTED = 0x4400;\n' \
         >"$t/src/controls/ControlMessages.h"
-    printf '#include <QWidget>\n#include "controls/ControlMessages.h"\n#include "model/DSP.h"\n' \
+    printf '#include <QWidget>\n#include "controls/ControlMessages.h"\n#include "platform/Event.h"\n' \
         >"$t/src/controls/RouteSelector.cpp"
     printf '#include "controls/RouteSelector.h"\n#include "model/xover/TrellDevice.h"\n' \
         >"$t/src/app/MainFrame.cpp"
@@ -98,11 +98,13 @@ expect_failure pages-xover-eq pages_xover/TrellPages.cpp '#include "pages_eq/EQP
 expect_failure pages-eq-xover pages_eq/EQPages.cpp '#include "pages_xover/TrellPages.h"\n' \
     "src/pages_eq/EQPages.cpp:3: the page folders never include each other"
 expect_failure controls-app controls/RouteSelector.cpp '#include "app/MainFrame.h"\n' \
-    "src/controls/RouteSelector.cpp:4: controls include no app or page header"
+    "src/controls/RouteSelector.cpp:4: controls include only platform and platform/qt"
 expect_failure controls-pages controls/RouteSelector.cpp '#include "pages_xover/TrellPages.h"\n' \
-    "src/controls/RouteSelector.cpp:4: controls include no app or page header"
+    "src/controls/RouteSelector.cpp:4: controls include only platform and platform/qt"
 expect_failure app-pages app/MainFrame.cpp '#include "pages_xover/TrellPages.h"\n' \
     "src/app/MainFrame.cpp:3: app includes no page header"
+expect_failure controls-model controls/RouteSelector.cpp '#include "model/DSP.h"\n' \
+    "src/controls/RouteSelector.cpp:4: controls include only platform and platform/qt"
 expect_failure graph-controls graph/CurveView.cpp '#include "controls/RouteSelector.h"\n' \
     "src/graph/CurveView.cpp:3: graph may not include controls"
 expect_failure unknown-folder widgets/Knob.cpp '#include "platform/Event.h"\n' \
