@@ -1,5 +1,4 @@
-// The images compiled into the program, as the core finds them, and the window that shows a
-// DSP download.
+// Images the program does not carry are not found; the window that shows a DSP download.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,24 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "model/StandInImages.h"
 #include "platform/qt/ProgressWindow.h"
 #include "platform/qt/QtResourceStore.h"
 #include "platform/qt/QtUiServices.h"
 
 namespace {
-
-TEST(QtResourceStoreTest, FindsTheStandInImagesBuiltIntoTheProgram) {
-    const QtResourceStore store;
-    const auto input = store.Find("LDR", 278);
-    const auto output = store.Find("LDR", 279);
-    const auto firmware = store.Find("FIRMWARE", 296);
-    ASSERT_TRUE(input && output && firmware);
-    EXPECT_EQ(*input, standin::DspProgram(278));
-    EXPECT_EQ(*output, standin::DspProgram(279));
-    const std::string text = standin::FrontFirmware();
-    EXPECT_EQ(*firmware, std::vector<std::uint8_t>(text.begin(), text.end()));
-}
 
 TEST(QtResourceStoreTest, UnknownImagesAreNotFound) {
     const QtResourceStore store;

@@ -1,0 +1,24 @@
+// The stand-in images compiled into the program, as the core finds them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/StandInImages.h"
+#include "platform/qt/QtResourceStore.h"
+
+namespace {
+
+TEST(QtResourceStoreTest, FindsTheStandInImagesBuiltIntoTheProgram) {
+    const QtResourceStore store;
+    const auto input = store.Find("LDR", 278);
+    const auto output = store.Find("LDR", 279);
+    const auto firmware = store.Find("FIRMWARE", 296);
+    ASSERT_TRUE(input && output && firmware);
+    EXPECT_EQ(*input, standin::DspProgram(278));
+    EXPECT_EQ(*output, standin::DspProgram(279));
+    const std::string text = standin::FrontFirmware();
+    EXPECT_EQ(*firmware, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+}  // namespace
