@@ -70,10 +70,7 @@ void CChildView::RegisterCommands() {
 
     commands_.OnCommand(ID_MEMORY_DUMP, [this] {
         try {
-            if (auto* device =
-                    dynamic_cast<CTrellDevice*>(system_.GetDeviceObject(-1, DEVICE_CLASS_XO))) {
-                device->MemoryDump();
-            }
+            if (CTrellDevice* device = TrellAccess(&system_).Active()) device->MemoryDump();
         } catch (...) {
         }
     });
