@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -62,6 +63,9 @@ class TrellFixture : public ::testing::Test {
 
     MemoryProfile profile_;
     FakeUiServices ui_;
+    // Sees every frame on the line before it is logged and answered (on the bus worker); set
+    // it before the line opens.
+    std::function<void(const std::vector<std::uint8_t>&)> onFrame_;
     mutable std::mutex logMutex_;
     std::vector<std::vector<std::uint8_t>> log_;
     std::unique_ptr<FakeProcessor> processor_;
