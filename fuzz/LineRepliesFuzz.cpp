@@ -17,6 +17,9 @@
 //   bit 5: late: the reply comes only after the next frame is written, before its answer
 // The line fails outright once the records end (or after kMaxFrames), so that every run ends
 // quickly: the bus worker stops and releases whatever waits for it.
+// Polling stops where the start-up's frames end, so the configuration load meets the records
+// in a fixed order; the load resumes polling when it is done, as in the program, and from
+// there on polls and the selection broadcasts interleave as the threads run.
 #include <algorithm>
 #include <array>
 #include <cerrno>
