@@ -73,6 +73,11 @@ std::uint16_t CDevice::GetSelectedChannel() const {
     return state_ ? state_->GetSelectedChannel() : 0;
 }
 
+void CDevice::SetPresetEntry(std::size_t index, std::unique_ptr<CPreset> entry) {
+    entry->ShareLock(&presetsMutex_);
+    presets_.at(index) = std::move(entry);
+}
+
 CPreset* CDevice::GetPresetEntry(int index) const {
     if (index < 0 || index >= MAX_PRESETS) return nullptr;
     return presets_[static_cast<std::size_t>(index)].get();

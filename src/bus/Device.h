@@ -108,6 +108,11 @@ class CDevice {
     std::uint16_t GetSlotIndex() const { return slot_; }
     std::size_t GetPresetCount() const { return presetCount_; }
     CPreset* GetPresetEntry(int index) const;
+    // The preset lock: the entries and the directory image change only under it. Held by a
+    // reader, what it copies is one state of the directory; never held across an exchange.
+    std::unique_lock<std::recursive_mutex> LockPresets() const {
+        return std::unique_lock(presetsMutex_);
+    }
     MemBlock& DirectoryImage() { return directory_; }
     const std::array<std::uint16_t, IDENTITY_WORDS>& Identity() const { return identity_; }
     CSerialMessage& StatusPollMessage() { return *statusPoll_; }
@@ -118,6 +123,8 @@ class CDevice {
 
   protected:
     void DeleteIfOrphaned();
+    // Puts an entry in place, guarded by the device's preset lock (construction only).
+    void SetPresetEntry(std::size_t index, std::unique_ptr<CPreset> entry);
     void SetValid(bool valid) { valid_ = valid; }
 
     CSystem* system_;
@@ -131,6 +138,7 @@ class CDevice {
     std::atomic<std::uint32_t> configurationLoaded_ = 0;
     std::atomic<std::uint32_t> spare_ = 0;
     std::size_t presetCount_ = DEFAULT_PRESET_COUNT;
+    mutable std::recursive_mutex presetsMutex_;  // outlives the entries that share it
     std::array<std::unique_ptr<CPreset>, MAX_PRESETS> presets_;
     MemBlock directory_;
     std::unique_ptr<CUndoRecord> undo_;

@@ -2,18 +2,28 @@
 
 namespace frame {
 
-std::uint16_t WordSum(std::span<const std::uint16_t> words) {
+namespace {
+template <typename WordAt>
+std::uint16_t Sum(std::size_t count, WordAt wordAt) {
     std::uint16_t sum = 0;
-    for (std::uint16_t w : words) sum = static_cast<std::uint16_t>(sum + w);
+    for (std::size_t i = 0; i < count; ++i) sum = static_cast<std::uint16_t>(sum + wordAt(i));
     return sum;
+}
+}  // namespace
+
+std::uint16_t WordSum(std::span<const std::uint16_t> words) {
+    return Sum(words.size(), [&](std::size_t i) { return words[i]; });
+}
+
+std::uint16_t WordSum(std::span<const std::uint8_t> littleEndianWords) {
+    return Sum(littleEndianWords.size() / 2, [&](std::size_t i) {
+        return static_cast<std::uint16_t>(littleEndianWords[2 * i] | littleEndianWords[2 * i + 1]
+                                                                         << 8);
+    });
 }
 
 std::uint16_t WordSum(const MemBlock& block, std::size_t firstWord, std::size_t count) {
-    std::uint16_t sum = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        sum = static_cast<std::uint16_t>(sum + block.Word(firstWord + i));
-    }
-    return sum;
+    return Sum(count, [&](std::size_t i) { return block.Word(firstWord + i); });
 }
 
 void Write(MemBlock& block, std::uint16_t serial, std::uint16_t type, std::uint16_t command,

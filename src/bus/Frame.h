@@ -21,8 +21,11 @@ inline constexpr std::size_t FIRST_PAYLOAD_WORD = 5;
 // Bytes of a frame that carries n payload words.
 constexpr std::size_t FrameBytes(std::size_t n) { return n == 0 ? 10 : 12 + 2 * n; }
 
-// Sum of words modulo 65536.
+// Sum of 16-bit words modulo 65536: the one sum of frames, device blocks and device files.
 std::uint16_t WordSum(std::span<const std::uint16_t> words);
+// Of the little-endian words the bytes hold; an odd last byte belongs to no word.
+std::uint16_t WordSum(std::span<const std::uint8_t> littleEndianWords);
+// Of `count` words of the block from `firstWord`; words beyond the block count as 0.
 std::uint16_t WordSum(const MemBlock& block, std::size_t firstWord, std::size_t count);
 
 // Writes the whole frame into `block`, which must already be FrameBytes(payload.size()) long.

@@ -18,6 +18,45 @@ constexpr std::uint16_t EQ_ENTRY0_LOCKS =
     PRESET_LOCK_LOAD | PRESET_LOCK_SAVE | PRESET_LOCK_CLEAR | PRESET_LOCK_STORE;
 }  // namespace
 
+std::unique_lock<std::recursive_mutex> CPreset::Guard() const {
+    return lock_ ? std::unique_lock(*lock_) : std::unique_lock<std::recursive_mutex>();
+}
+
+std::string CPreset::GetName() const {
+    const auto guard = Guard();
+    return name_;
+}
+
+std::uint32_t CPreset::GetTimeStamp() const {
+    const auto guard = Guard();
+    return time_;
+}
+
+std::uint16_t CPreset::GetFlags() const {
+    const auto guard = Guard();
+    return flags_;
+}
+
+int CPreset::GetIndex() const {
+    const auto guard = Guard();
+    return index_;
+}
+
+bool CPreset::IsLoaded() const {
+    const auto guard = Guard();
+    return loaded_;
+}
+
+PresetInfo CPreset::Snapshot() const {
+    const auto guard = Guard();
+    return {name_, time_, flags_, loaded_};
+}
+
+void CPreset::SetLoaded(bool loaded) {
+    const auto guard = Guard();
+    loaded_ = loaded;
+}
+
 std::vector<std::uint8_t>& CPreset::Data() {
     if (data_.size() != DATA_BYTES) data_.assign(DATA_BYTES, 0);
     return data_;
@@ -53,6 +92,7 @@ long CPreset::Bind(int index, MemBlock* image) {
 }
 
 void CPreset::AttachEntry(int index, MemBlock* image) {
+    const auto guard = Guard();
     const long record = Bind(index, image);
     if (record < 0) return;
     name_ = ReadName(static_cast<std::size_t>(record) + EQ_NAME);
@@ -63,23 +103,27 @@ void CPreset::AttachEntry(int index, MemBlock* image) {
 }
 
 void CPreset::SetName(const std::string& name) {
+    const auto guard = Guard();
     name_ = name.substr(0, pd::NAME_BYTES);
     const long record = RecordOffset();
     if (record >= 0) WriteName(static_cast<std::size_t>(record) + EQ_NAME);
 }
 
 void CPreset::SetTime(std::uint32_t secondsSince1970) {
+    const auto guard = Guard();
     time_ = secondsSince1970;
     const long record = RecordOffset();
     if (record >= 0) pd::WriteLong(*image_, static_cast<std::size_t>(record) + EQ_TIME, time_);
 }
 
 void CPreset::SetFlags(std::uint16_t flags) {
+    const auto guard = Guard();
     flags_ = flags;
     WriteUsedBit((flags & PRESET_FLAG_USED) != 0);
 }
 
 void CPreset::SetUsed(bool used) {
+    const auto guard = Guard();
     if (used) {
         flags_ |= PRESET_FLAG_USED;
     } else {
@@ -89,6 +133,7 @@ void CPreset::SetUsed(bool used) {
 }
 
 void CPreset::SetRight(std::uint16_t bit, bool allowed) {
+    const auto guard = Guard();
     if (allowed) {
         flags_ &= static_cast<std::uint16_t>(~bit);
     } else {
@@ -106,6 +151,7 @@ void CPreset::WriteUsedBit(bool used) {
 }
 
 void CTrellPresetEntry::AttachEntry(int index, MemBlock* image) {
+    const auto guard = Guard();
     const long record = Bind(index, image);
     if (record < 0) return;
     const auto offset = static_cast<std::size_t>(record);
@@ -115,29 +161,34 @@ void CTrellPresetEntry::AttachEntry(int index, MemBlock* image) {
 }
 
 void CTrellPresetEntry::SetName(const std::string& name) {
+    const auto guard = Guard();
     name_ = name.substr(0, pd::NAME_BYTES);
     const long record = RecordOffset();
     if (record >= 0) WriteName(static_cast<std::size_t>(record) + XO_NAME);
 }
 
 void CTrellPresetEntry::SetTime(std::uint32_t secondsSince1970) {
+    const auto guard = Guard();
     time_ = secondsSince1970;
     const long record = RecordOffset();
     if (record >= 0) pd::WriteLong(*image_, static_cast<std::size_t>(record) + XO_TIME, time_);
 }
 
 void CTrellPresetEntry::SetFlags(std::uint16_t flags) {
+    const auto guard = Guard();
     flags_ = flags;
     WriteFlags();
 }
 
 void CTrellPresetEntry::SetUsed(bool used) {
+    const auto guard = Guard();
     if (!used) return;
     flags_ |= PRESET_FLAG_USED;
     WriteFlags();
 }
 
 void CTrellPresetEntry::Lock(std::uint16_t bit, bool locked) {
+    const auto guard = Guard();
     if (!locked) return;
     flags_ |= bit;
     WriteFlags();

@@ -15,6 +15,8 @@ RawFile& CFileByteStream::File() const {
 
 std::size_t CFileByteStream::Read(void* data, std::size_t size) {
     RequireLoading();
+    // An empty block has no storage: memcpy must not see its null pointer.
+    if (size == 0) return 0;
     auto* out = static_cast<std::uint8_t*>(data);
     std::size_t done = std::min(size, Buffered());
     std::memcpy(out, buffer_.get() + cursor_, done);
@@ -42,6 +44,7 @@ std::size_t CFileByteStream::Read(void* data, std::size_t size) {
 
 void CFileByteStream::Write(const void* data, std::size_t size) {
     RequireStoring();
+    if (size == 0) return;
     const auto* in = static_cast<const std::uint8_t*>(data);
     const std::size_t room = end_ - cursor_;
     if (size <= room) {

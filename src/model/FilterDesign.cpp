@@ -17,9 +17,8 @@ double RoundTo(double x, int n) {
 }
 
 PackedSection PackSection(const SectionCoefficients& b, const SectionCoefficients& a) {
-    const PackedSection packed{static_cast<float>(-a[1]), static_cast<float>(-a[2]),
-                               static_cast<float>(b[1]), static_cast<float>(b[0]),
-                               static_cast<float>(b[2])};
+    const PackedSection packed{DspFloat(-a[1]), DspFloat(-a[2]), DspFloat(b[1]), DspFloat(b[0]),
+                               DspFloat(b[2])};
     if (std::all_of(packed.begin(), packed.end(), [](float v) { return std::isfinite(v); }))
         return packed;
     return PackedSection{0.0f, 0.0f, 0.0f, 1.0f, 0.0f};

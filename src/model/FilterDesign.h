@@ -50,6 +50,14 @@ double BandwidthToQ(double octaves);
 // x rounded to n decimal places; halves go toward plus infinity (-0.25 to 1 place is -0.2).
 double RoundTo(double x, int n);
 
+// A coefficient as the DSP takes it. Every zero goes out as +0.0: the negated denominators of
+// a pass-through or first-order section would otherwise travel as -0.0 (0x80000000), which is
+// not the pass-through pattern the processors and the neutral images hold.
+inline float DspFloat(double value) {
+    const float f = static_cast<float>(value);
+    return f == 0.0f ? 0.0f : f;
+}
+
 // Packs a section for the DSP. A section with a value that is not finite is sent as the
 // pass-through [0, 0, 0, 1, 0] instead: a processor must never receive NaN or infinity.
 PackedSection PackSection(const SectionCoefficients& b, const SectionCoefficients& a);

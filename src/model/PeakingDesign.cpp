@@ -66,13 +66,13 @@ void GraphicBandCoefficients(double f, double gainDb, double q, std::array<doubl
 
 PackedParametric PackParametric(const SectionCoefficients& b, const SectionCoefficients& a) {
     if (!AllFinite(b, a)) return {0.0f, 1.0f, 0.0f, 0.0f};
-    return {static_cast<float>(-a[1]), b[0] >= 1.0 ? 1.0f : -1.0f, static_cast<float>(-a[2]),
-            static_cast<float>(std::abs(b[0] - 1.0))};
+    return {DspFloat(-a[1]), b[0] >= 1.0 ? 1.0f : -1.0f, DspFloat(-a[2]),
+            DspFloat(std::abs(b[0] - 1.0))};
 }
 
 PackedGraphicBand PackGraphicBand(const SectionCoefficients& b, const SectionCoefficients& a) {
     if (!AllFinite(b, a)) return {0.0f, 0.0f, 0.0f};
-    return {static_cast<float>(-a[1]), static_cast<float>(-a[2]), static_cast<float>(b[0] - 1.0)};
+    return {DspFloat(-a[1]), DspFloat(-a[2]), DspFloat(b[0] - 1.0)};
 }
 
 ParametricParams RecoverParametric(std::span<const float, 4> values) {

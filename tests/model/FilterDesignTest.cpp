@@ -3,7 +3,11 @@
 #include <cmath>
 #include <limits>
 
+#include "PackedBits.h"
 #include "model/FilterDesign.h"
+#include "model/PassFilterDesign.h"
+#include "model/PeakingDesign.h"
+#include "model/ShelvingDesign.h"
 
 namespace {
 
@@ -68,10 +72,67 @@ TEST(PackSectionTest, NonFiniteSectionIsSentAsPassThrough) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const PackedSection passThrough{0.0f, 0.0f, 0.0f, 1.0f, 0.0f};
-    EXPECT_EQ(PackSection({nan, 0.0, 0.0}, {1.0, 0.0, 0.0}), passThrough);
-    EXPECT_EQ(PackSection({1.0, 0.0, 0.0}, {1.0, -inf, 0.0}), passThrough);
+    EXPECT_EQ(BitsOf(PackSection({nan, 0.0, 0.0}, {1.0, 0.0, 0.0})), BitsOf(passThrough));
+    EXPECT_EQ(BitsOf(PackSection({1.0, 0.0, 0.0}, {1.0, -inf, 0.0})), BitsOf(passThrough));
     // Finite in double but beyond float range.
-    EXPECT_EQ(PackSection({1e300, 0.0, 0.0}, {1.0, 0.0, 0.0}), passThrough);
+    EXPECT_EQ(BitsOf(PackSection({1e300, 0.0, 0.0}, {1.0, 0.0, 0.0})), BitsOf(passThrough));
+}
+
+// The pass-through section travels as [0, 0, 0, 1.0, 0] with +0.0, whatever sign the zeros
+// of the design had: the negated denominators of a pass-through or first-order section must
+// not become -0.0.
+TEST(PackSectionTest, ZerosArePackedAsPositiveZero) {
+    const std::vector<std::uint32_t> passThrough{0, 0, 0, 0x3F800000u, 0};
+    EXPECT_EQ(BitsOf(PackSection({1.0, 0.0, 0.0}, {1.0, 0.0, 0.0})), passThrough);
+    EXPECT_EQ(BitsOf(PackSection({1.0, -0.0, -0.0}, {1.0, -0.0, -0.0})), passThrough);
+
+    struct Design {
+        const char* name;
+        std::vector<float> values;
+    };
+    std::vector<Design> designs;
+    for (int order = 1; order <= 4; ++order) {
+        for (int type : {PASS_BUTTERWORTH, PASS_BESSEL, PASS_LINKWITZ_RILEY}) {
+            for (PassKind kind : {PassKind::HighPass, PassKind::LowPass}) {
+                const PassFilterSections s = DesignPassFilter(kind, type, order, 1000.0);
+                for (std::size_t i = 0; i < s.b.size(); ++i) {
+                    const PackedSection p = PackSection(s.b[i], s.a[i]);
+                    designs.push_back({"pass filter", {p.begin(), p.end()}});
+                }
+            }
+        }
+    }
+    for (int order : {1, 2}) {
+        for (double gain : {-6.0, 0.0, 6.0}) {
+            SectionCoefficients b;
+            SectionCoefficients a;
+            ShelvingCoefficients(500.0, gain, order, b, a);
+            const PackedSection low = PackSection(b, a);
+            designs.push_back({"low shelf", {low.begin(), low.end()}});
+            HighShelvingCoefficients(5000.0, gain, order, b, a);
+            const PackedSection high = PackSection(b, a);
+            designs.push_back({"high shelf", {high.begin(), high.end()}});
+        }
+    }
+    // At a quarter of the sample rate K = 1, so a1 = 0 in every peaking section.
+    for (double gain : {-6.0, 0.0, 6.0}) {
+        SectionCoefficients b;
+        SectionCoefficients a;
+        ParametricCoefficients(kDspSampleRate / 4.0, gain, 2.0, b, a);
+        const PackedParametric p = PackParametric(b, a);
+        designs.push_back({"parametric band", {p.begin(), p.end()}});
+        GraphicBandSection(kDspSampleRate / 4.0, gain, 4.0, b, a);
+        const PackedGraphicBand g = PackGraphicBand(b, a);
+        designs.push_back({"graphic band", {g.begin(), g.end()}});
+    }
+    std::size_t zeros = 0;
+    for (const Design& d : designs) {
+        for (std::uint32_t bits : BitsOf(d.values)) {
+            EXPECT_NE(bits, kNegativeZeroBits) << d.name;
+            zeros += bits == 0;
+        }
+    }
+    EXPECT_GT(zeros, 0u);  // the table does hold zeros
 }
 
 }  // namespace

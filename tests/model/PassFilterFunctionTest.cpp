@@ -4,6 +4,7 @@
 #include <random>
 
 #include "ChannelFixture.h"
+#include "PackedBits.h"
 #include "bus/WindowMessages.h"
 #include "model/ConfigImage.h"
 #include "model/PassFilterFunction.h"
@@ -76,7 +77,7 @@ TEST_F(PassFilter, OneFrameCarriesBothSectionsAndTheTypeWord) {
             }
             if (c.order <= 2) {
                 const std::vector<float> pass{0.0f, 0.0f, 0.0f, 1.0f, 0.0f};
-                EXPECT_EQ(std::vector<float>(sent.begin() + 5, sent.end()), pass);
+                EXPECT_EQ(BitsOf(std::vector<float>(sent.begin() + 5, sent.end())), BitsOf(pass));
             }
             EXPECT_EQ(Changes(kind.message), 1u);
         }
@@ -85,12 +86,13 @@ TEST_F(PassFilter, OneFrameCarriesBothSectionsAndTheTypeWord) {
 
 TEST_F(PassFilter, FirstOrderButterworthHighPassIsSentInverted) {
     filters_[0]->SetParams(0, 1, 1000.0);
-    const std::vector<float> sent = FrameFloats(Frames().back(), 5, 5);
+    const std::vector<float> sent = FrameFloats(Frames().back(), 5, 10);
     EXPECT_NEAR(sent[0], 0.876976f, 1e-6);   // -a1
-    EXPECT_EQ(sent[1], 0.0f);                // -a2
     EXPECT_NEAR(sent[2], 0.938488f, 1e-6);   // b1
     EXPECT_NEAR(sent[3], -0.938488f, 1e-6);  // b0
-    EXPECT_EQ(sent[4], 0.0f);
+    // -a2 and b2 of the first-order section, and the pass-through second section.
+    const std::vector<float> zeros{sent[1], sent[4], sent[5], sent[6], sent[7], sent[9]};
+    EXPECT_EQ(BitsOf(zeros), std::vector<std::uint32_t>(6, 0u));
 }
 
 TEST_F(PassFilter, CoefficientsComeFourToASectionWithTheLeadingOneLeftOut) {
@@ -190,7 +192,7 @@ TEST_F(PassFilter, CombinationThatIsNotDesignedSendsPassThroughSections) {
     filters_[1]->SetParams(PASS_LINKWITZ_RILEY, 3, 1000.0);
     const std::vector<float> sent = FrameFloats(Frames().back(), 5, 10);
     const std::vector<float> pass{0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
-    EXPECT_EQ(sent, pass);
+    EXPECT_EQ(BitsOf(sent), BitsOf(pass));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "bus/Frame.h"
 #include "model/xover/TrellFileFormat.h"
 
 namespace {
@@ -24,10 +25,6 @@ constexpr std::size_t OLD_INPUT_BANDS = 0x174;    // value 93 of input 0
 constexpr std::size_t OLD_OUTPUT_BANDS = 0x10C8;  // value 50 of output 0
 constexpr std::size_t BANDS_BYTES = 160;
 constexpr std::size_t BANDS_SHIFT = 40;
-
-std::uint16_t WordAt(std::span<const std::uint8_t> block, std::size_t word) {
-    return static_cast<std::uint16_t>(block[2 * word] | block[2 * word + 1] << 8);
-}
 
 void PutWord(std::span<std::uint8_t> block, std::size_t word, std::uint16_t value) {
     block[2 * word] = static_cast<std::uint8_t>(value & 0xFF);
@@ -57,10 +54,8 @@ void Move(std::span<std::uint8_t> block, std::size_t to, std::size_t from, std::
 }  // namespace
 
 void StorePresetSum(std::span<std::uint8_t> block) {
-    std::uint16_t sum = 0;
-    for (std::size_t i = 0; i < trell_files::PRESET_SUM_WORD; ++i) {
-        sum = static_cast<std::uint16_t>(sum + WordAt(block, i));
-    }
+    const std::uint16_t sum = frame::WordSum(
+        std::span<const std::uint8_t>(block).first(2 * trell_files::PRESET_SUM_WORD));
     PutWord(block, trell_files::PRESET_SUM_WORD, sum);
     PutWord(block, trell_files::PRESET_SUM_WORD + 1, static_cast<std::uint16_t>(~sum));
 }

@@ -39,7 +39,7 @@ CTrellDevice::CTrellDevice(CSystem* system, std::uint16_t serial, std::uint16_t 
     class_ = DEVICE_CLASS_XO;
     presetCount_ = PRESETS;
     for (std::size_t i = 0; i < PRESETS; ++i) {
-        presets_[i] = std::make_unique<CTrellPresetEntry>();
+        SetPresetEntry(i, std::make_unique<CTrellPresetEntry>());
         presets_[i]->AttachEntry(static_cast<int>(i), &directory_);
     }
     inputs_ = std::make_unique<CTrellInputDSP>(system, this);
@@ -223,8 +223,9 @@ CTrellDevice::TileContent CTrellDevice::GetTileContent() const {
     tile.presetName = "-";
     const int current = GetTrellState()->GetCurrentPreset();
     if (current >= 1 && current <= PRESETS) {
-        const CTrellPresetEntry* entry = Entry(current);
-        if (entry && entry->IsUsed()) tile.presetName = entry->GetName();
+        // One copy of the entry: a restore may be renaming it on its worker.
+        const PresetInfo entry = Entry(current)->Snapshot();
+        if (entry.IsUsed()) tile.presetName = entry.name;
     }
     const TrellStatusMasks m = GetStatusMasks();
     const auto bit = [](std::uint8_t mask, int n) { return ((mask >> n) & 1u) != 0; };

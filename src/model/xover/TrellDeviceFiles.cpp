@@ -69,12 +69,12 @@ std::uint32_t RecordTime(const std::vector<std::uint8_t>& record) {
     return time;
 }
 
-std::string PresetFileName(const std::string& device, int preset, const CPreset& entry) {
+std::string PresetFileName(const std::string& device, int preset, const PresetInfo& entry) {
     char number[8];
     std::snprintf(number, sizeof number, "%02d", preset);
     return SanitizeFileName(device) +
-           SanitizeFileName(" P" + std::string(number) + " - " + entry.GetName()) +
-           SanitizeFileName(" " + FileNameTime(entry.GetTime()));
+           SanitizeFileName(" P" + std::string(number) + " - " + entry.name) +
+           SanitizeFileName(" " + FileNameTime(static_cast<std::time_t>(entry.time)));
 }
 }  // namespace
 
@@ -137,7 +137,8 @@ void CTrellDevice::StorePresetToDisk(int preset) {
     CheckPreset(preset);
     if (system_ == nullptr) return;
     UiServices& ui = system_->GetUi();
-    const std::string name = PresetFileName(GetDeviceName(false), preset, *Entry(preset));
+    const std::string name =
+        PresetFileName(GetDeviceName(false), preset, Entry(preset)->Snapshot());
     const std::string path = ui.ChooseFileToSave({}, PRESET_FILTER, PRESET_EXTENSION, name);
     if (path.empty()) return;
     Outcome outcome;
@@ -192,16 +193,19 @@ bool CTrellDevice::RecallPresetFromDisk(int preset) {
         const std::unique_ptr<ProgressSink> progress = ui.OpenProgressWindow(TO_DEVICE_TEXT);
         progress->SetStep(PROGRESS_STEP);
         PollingPause pause(system_);
-        std::memcpy(directory_.Data() + pd::RecordOffset(static_cast<std::size_t>(preset - 1)),
-                    image.record.data(), RECORD_BYTES);
-        // The entry keeps its own rights; it takes the name and the time of the file.
-        CTrellPresetEntry* entry = Entry(preset);
-        entry->SetName(RecordName(image.record));
-        entry->SetTime(RecordTime(image.record));
-        entry->SetLoaded(false);
-        entry->SetUsed(true);
         CSerialMessage message(this);
-        message.BuildTrellPresetEntryWrite(preset - 1);
+        {
+            const auto lock = LockPresets();
+            std::memcpy(directory_.Data() + pd::RecordOffset(static_cast<std::size_t>(preset - 1)),
+                        image.record.data(), RECORD_BYTES);
+            // The entry keeps its own rights; it takes the name and the time of the file.
+            CTrellPresetEntry* entry = Entry(preset);
+            entry->SetName(RecordName(image.record));
+            entry->SetTime(RecordTime(image.record));
+            entry->SetLoaded(false);
+            entry->SetUsed(true);
+            message.BuildTrellPresetEntryWrite(preset - 1);
+        }
         system_->SendAndWait(&message);
         outcome = message.GetResult() == CSerialMessage::RESULT_OK
                       ? WriteDevice(*this, PresetAddress(preset), image.block, progress.get())

@@ -50,40 +50,53 @@ void CTrellDevice::ReadPresetDirectory() {
     // Read aside first: a read that fails half-way leaves the image as it was.
     std::vector<std::uint16_t> words(DirectoryWords());
     if (ReadMemory(DIRECTORY_ADDRESS, static_cast<int>(words.size()), words.data()) != 0) return;
-    for (std::size_t i = 0; i < words.size(); ++i) directory_.SetWord(i, words[i]);
-
-    if (!pd::HasValidCheckWord(directory_, PRESETS)) {
-        system_->GetUi().MessageBox(CRC_ERROR, MessageButtons::Ok, MessageIcon::Exclamation);
+    const char* fault = nullptr;
+    {
+        const auto lock = LockPresets();
+        for (std::size_t i = 0; i < words.size(); ++i) directory_.SetWord(i, words[i]);
+        if (!pd::HasValidCheckWord(directory_, PRESETS)) {
+            fault = CRC_ERROR;
+        } else if (pd::ReadLong(directory_, 0) != pd::XO_VERSION) {
+            fault = VERSION_WRONG;
+        } else {
+            for (int i = 0; i < PRESETS; ++i)
+                presets_[static_cast<std::size_t>(i)]->AttachEntry(i, &directory_);
+        }
+    }
+    // The message box and the reset run without the lock: the GUI thread paints meanwhile.
+    if (fault != nullptr) {
+        system_->GetUi().MessageBox(fault, MessageButtons::Ok, MessageIcon::Exclamation);
         ClearAllPresets();
-    } else if (pd::ReadLong(directory_, 0) != pd::XO_VERSION) {
-        system_->GetUi().MessageBox(VERSION_WRONG, MessageButtons::Ok, MessageIcon::Exclamation);
-        ClearAllPresets();
-    } else {
-        for (int i = 0; i < PRESETS; ++i)
-            presets_[static_cast<std::size_t>(i)]->AttachEntry(i, &directory_);
     }
     spare_ = 1;
 }
 
 void CTrellDevice::ClearAllPresets() {
-    std::memset(directory_.Data(), 0, directory_.Size());
-    const std::uint32_t time = FactoryTime();
-    for (int i = 0; i < PRESETS; ++i) {
-        CPreset& entry = *presets_[static_cast<std::size_t>(i)];
-        entry.AttachEntry(i, &directory_);
-        entry.SetFlags(i == 0 ? FACTORY_ENTRY_FLAGS : 0);
-        entry.SetName(i == 0 ? "Factory Default" : "-");
-        entry.SetTime(time);
-        entry.SetLoaded(false);
+    {
+        const auto lock = LockPresets();
+        std::memset(directory_.Data(), 0, directory_.Size());
+        const std::uint32_t time = FactoryTime();
+        for (int i = 0; i < PRESETS; ++i) {
+            CPreset& entry = *presets_[static_cast<std::size_t>(i)];
+            entry.AttachEntry(i, &directory_);
+            entry.SetFlags(i == 0 ? FACTORY_ENTRY_FLAGS : 0);
+            entry.SetName(i == 0 ? "Factory Default" : "-");
+            entry.SetTime(time);
+            entry.SetLoaded(false);
+        }
+        pd::WriteLong(directory_, 0, pd::XO_VERSION);
     }
-    pd::WriteLong(directory_, 0, pd::XO_VERSION);
     WritePresetDirectory();
 }
 
 void CTrellDevice::WritePresetDirectory() {
-    pd::StoreCheckWord(directory_, PRESETS);
-    std::vector<std::uint16_t> words(directory_.WordCount());
-    for (std::size_t i = 0; i < words.size(); ++i) words[i] = directory_.Word(i);
+    std::vector<std::uint16_t> words;
+    {
+        const auto lock = LockPresets();
+        pd::StoreCheckWord(directory_, PRESETS);
+        words.resize(directory_.WordCount());
+        for (std::size_t i = 0; i < words.size(); ++i) words[i] = directory_.Word(i);
+    }
     WriteMemory(DIRECTORY_ADDRESS, static_cast<int>(words.size()), words.data());
     AnnounceActiveDevice();
 }
@@ -92,7 +105,11 @@ void CTrellDevice::WritePresetEntry(int preset) {
     CheckPreset(preset);
     if (system_ == nullptr) return;
     CSerialMessage message(this);
-    message.BuildTrellPresetEntryWrite(preset - 1);
+    {
+        // The frame takes the record and a new check word from the image.
+        const auto lock = LockPresets();
+        message.BuildTrellPresetEntryWrite(preset - 1);
+    }
     system_->SendAndWait(&message);
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <span>
 
+#include "bus/Frame.h"
 #include "bus/PresetDirectory.h"
 #include "model/DeviceFileHeader.h"
 #include "model/FileScramble.h"
@@ -17,14 +18,6 @@ namespace pd = preset_directory;
 
 constexpr std::size_t OWNER_SUM_WORD = 8;
 
-std::uint16_t WordSum(std::span<const std::uint8_t> bytes, std::size_t words) {
-    std::uint16_t sum = 0;
-    for (std::size_t i = 0; i < words; ++i) {
-        sum = static_cast<std::uint16_t>(sum + (bytes[2 * i] | bytes[2 * i + 1] << 8));
-    }
-    return sum;
-}
-
 bool IsSoundDirectory(const std::vector<std::uint8_t>& bytes) {
     const MemBlock image(bytes);
     return pd::HasValidCheckWord(image, CTrellDevice::PRESETS) &&
@@ -34,7 +27,7 @@ bool IsSoundDirectory(const std::vector<std::uint8_t>& bytes) {
 bool IsSoundOwnerBlock(const std::vector<std::uint8_t>& bytes) {
     const std::uint16_t stored =
         static_cast<std::uint16_t>(bytes[2 * OWNER_SUM_WORD] | bytes[2 * OWNER_SUM_WORD + 1] << 8);
-    return WordSum(bytes, OWNER_SUM_WORD) == stored;
+    return frame::WordSum(std::span(bytes).first(2 * OWNER_SUM_WORD)) == stored;
 }
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "bus/Frame.h"
+
 namespace {
 constexpr std::array<int, 6> INPUT_FUNCTIONS{21, 0, 1, 13, 17, 28};
 constexpr std::array<int, 10> OUTPUT_FUNCTIONS{21, 26, 11, 12, 1, 23, 17, 27, 16, 28};
@@ -31,11 +33,9 @@ void CTrellLinkTable::Load(std::span<const std::uint16_t> words) {
 
 std::array<std::uint16_t, CTrellLinkTable::WORDS> CTrellLinkTable::Words() {
     std::array<std::uint16_t, WORDS> words{};
-    std::uint16_t sum = 0;
-    for (std::size_t i = 0; i + 1 < WORDS; ++i) {
+    for (std::size_t i = 0; i + 1 < WORDS; ++i)
         words[i] = static_cast<std::uint16_t>(bytes_[2 * i] | bytes_[2 * i + 1] << 8);
-        sum = static_cast<std::uint16_t>(sum + words[i]);
-    }
+    const std::uint16_t sum = frame::WordSum(std::span(words).first(WORDS - 1));
     words[WORDS - 1] = sum;
     bytes_[2 * (WORDS - 1)] = static_cast<std::uint8_t>(sum & 0xFF);
     bytes_[2 * (WORDS - 1) + 1] = static_cast<std::uint8_t>(sum >> 8);

@@ -139,11 +139,7 @@ void CTrellOfflineDevice::CopyWords(std::uint32_t to, std::uint32_t from, std::s
 }
 
 std::uint16_t CTrellOfflineDevice::SumWords(std::uint32_t address, std::size_t count) const {
-    std::uint16_t sum = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        sum = static_cast<std::uint16_t>(sum + Word(address + 2 * static_cast<std::uint32_t>(i)));
-    }
-    return sum;
+    return frame::WordSum(std::span(image_).subspan(address - IMAGE_BASE, 2 * count));
 }
 
 void CTrellOfflineDevice::StoreSetupSum() {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
+
+#include "bus/Frame.h"
 
 namespace {
 
@@ -70,14 +73,6 @@ constexpr std::array<int, 5> INPUT_CHANNEL_IDS{21, 0, 1, 13, 17};
 constexpr std::array<int, 9> OUTPUT_CHANNEL_IDS{21, 26, 11, 12, 1, 23, 17, 27, 16};
 constexpr int WHOLE_CHANNEL = 28;
 
-std::uint16_t WordSum(const std::uint8_t* bytes, std::size_t words) {
-    std::uint16_t sum = 0;
-    for (std::size_t i = 0; i < words; ++i) {
-        sum = static_cast<std::uint16_t>(sum + (bytes[2 * i] | bytes[2 * i + 1] << 8));
-    }
-    return sum;
-}
-
 template <std::size_t N>
 void LoadWords(std::array<std::uint8_t, N>& bytes, std::span<const std::uint16_t> words) {
     const std::size_t count = std::min(words.size(), N / 2);
@@ -90,7 +85,7 @@ void LoadWords(std::array<std::uint8_t, N>& bytes, std::span<const std::uint16_t
 template <std::size_t N>
 std::array<std::uint16_t, N / 2> ToWords(std::array<std::uint8_t, N>& bytes) {
     constexpr std::size_t words = N / 2;
-    const std::uint16_t sum = WordSum(bytes.data(), words - 1);
+    const std::uint16_t sum = frame::WordSum(std::span<const std::uint8_t>(bytes).first(N - 2));
     bytes[N - 2] = static_cast<std::uint8_t>(sum & 0xFF);
     bytes[N - 1] = static_cast<std::uint8_t>(sum >> 8);
     std::array<std::uint16_t, words> out{};

@@ -72,8 +72,7 @@ std::optional<TrellPeakingParams> RecoverTrellParametric(std::span<const float, 
 
 std::array<float, 3> PackTrellGraphicBand(const SectionCoefficients& b,
                                           const SectionCoefficients& a) {
-    const std::array<float, 3> packed{static_cast<float>(-a[1]), static_cast<float>(-a[2]),
-                                      static_cast<float>(b[0] - 1.0)};
+    const std::array<float, 3> packed{DspFloat(-a[1]), DspFloat(-a[2]), DspFloat(b[0] - 1.0)};
     for (float v : packed) {
         if (!std::isfinite(v)) return {0.0f, 0.0f, 0.0f};
     }

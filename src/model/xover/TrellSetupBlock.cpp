@@ -1,6 +1,9 @@
 #include "model/xover/TrellSetupBlock.h"
 
+#include <span>
+
 #include "bus/BusConstants.h"
+#include "bus/Frame.h"
 
 namespace trell_setup {
 
@@ -10,11 +13,7 @@ constexpr std::size_t SECOND_SUM_FIRST = SECOND_HALF / 2;
 constexpr std::size_t SECOND_SUM_WORDS = (SECOND_SUM - SECOND_HALF) / 2;
 
 std::uint16_t Sum(const Block& block, std::size_t first, std::size_t count) {
-    std::uint16_t sum = 0;
-    for (std::size_t i = first; i < first + count; ++i) {
-        sum = static_cast<std::uint16_t>(sum + block[i]);
-    }
-    return sum;
+    return frame::WordSum(std::span<const std::uint16_t>(block).subspan(first, count));
 }
 }  // namespace
 

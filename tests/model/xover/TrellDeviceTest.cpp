@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <map>
+#include <thread>
+
 #include "TrellFixture.h"
 #include "model/xover/TrellDevice.h"
 #include "model/xover/TrellDeviceFactory.h"
@@ -161,6 +165,31 @@ TEST(TrellDevice, TileShowsLabelPresetLampsAndMutes) {
         device->GetTrellState()->SetCurrentPreset(preset);
         EXPECT_EQ(device->GetTileContent().presetName, "-") << preset;
     }
+}
+
+// A restore resets the directory on its worker while the overview paints the tile on the GUI
+// thread: the tile must show the current preset as it was before or after a reset, never an
+// entry caught half-way (unused, or used with its name not yet written).
+TEST(TrellDevice, TileReadsThePresetNameWhileTheDirectoryIsReset) {
+    LineFreeSystem line;
+    auto device = line.Make(2);  // current preset 1
+    device->ClearAllPresets();
+    std::atomic<bool> done = false;
+    std::thread restore([&] {
+        for (int i = 0; i < 3000; ++i) device->ClearAllPresets();
+        done = true;
+    });
+    std::map<std::string, int> seen;
+    int reads = 0;
+    while (!done || reads < 1000) {
+        ++seen[device->GetTileContent().presetName];
+        ++reads;
+    }
+    restore.join();
+    EXPECT_EQ(seen, (std::map<std::string, int>{{"Factory Default", reads}}));
+    const PresetInfo entry = device->GetPresetEntry(0)->Snapshot();
+    EXPECT_EQ(entry.name, "Factory Default");
+    EXPECT_EQ(entry.flags, 0x800F);
 }
 
 TEST(TrellDevice, NameWithTheSelectedChannel) {

@@ -7,7 +7,6 @@
 #include <iterator>
 
 #include "bus/Opcodes.h"
-#include "model/xover/TrellDeviceFactory.h"
 #include "support/FrameBuilder.h"
 
 TrellFilesFixture::TrellFilesFixture() {
@@ -15,28 +14,13 @@ TrellFilesFixture::TrellFilesFixture() {
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
     dir_ = pattern;
 
-    // The fixture's line, with the look at every frame added.
-    system_->RemoveView(&all_);
-    SystemServices services;
-    services.profile = &profile_;
-    services.ui = &ui_;
-    services.makePort = [this] {
-        auto port = std::make_unique<FakeSerialPort>();
-        port->SetResponder([this](const std::vector<std::uint8_t>& frame) {
-            OnFrame(FrameBuilder::Words(frame));
-            LogFrame(frame);
-            return processor_ ? processor_->Answer(frame) : std::vector<std::uint8_t>{};
-        });
-        return port;
+    onFrame_ = [this](const std::vector<std::uint8_t>& frame) {
+        OnFrame(FrameBuilder::Words(frame));
     };
-    services.makeDevice = &MakeTrellDevice;
-    system_ = std::make_unique<CSystem>(services);
-    system_->SetScanDuration(std::chrono::milliseconds(0));
-    system_->AddView(&all_);
 }
 
 TrellFilesFixture::~TrellFilesFixture() {
-    // The line looks at onFrame_, which goes before the fixture's own teardown.
+    // The line calls OnFrame, whose state goes before the base fixture's teardown.
     system_->ClosePort();
     std::filesystem::remove_all(dir_);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "../PackedBits.h"
 #include "TrellFixture.h"
 #include "model/ConfigImage.h"
 #include "model/xover/TrellGraphicEQFunction.h"
@@ -52,13 +53,42 @@ TEST_F(TrellFilterFunctions, ParameterWordIsAnInteger) {
     EXPECT_EQ(image.Value(918), 2u);  // Butterworth order 2
 }
 
+// Sections the order leaves free, and the first-order section's a2 and b2, go out as +0.0.
+TEST_F(TrellFilterFunctions, PassThroughSectionsAreSentWithPositiveZeros) {
+    const std::vector<std::uint32_t> passThrough{0, 0, 0, 0x3F800000u, 0};
+    auto& hp = Fn<CTrellHighPassFunction>(4, 11);
+    hp.SetParams(PASS_BUTTERWORTH, 2, 500.0);
+    const auto sent = hp.GetSentValues();
+    for (std::size_t s = 1; s < 4; ++s) {
+        EXPECT_EQ(std::vector<std::uint32_t>(sent.begin() + 5 * s, sent.begin() + 5 * s + 5),
+                  passThrough)
+            << "section " << s;
+    }
+    auto& lp = Fn<CTrellLowPassFunction>(5, 12);
+    lp.SetParams(PASS_BUTTERWORTH, 3, 2000.0);
+    EXPECT_EQ(lp.GetSentValues()[6], 0u);  // -a2 of the first-order section
+    EXPECT_EQ(lp.GetSentValues()[9], 0u);  // its b2
+
+    for (int type : {PASS_BUTTERWORTH, PASS_BESSEL, PASS_LINKWITZ_RILEY}) {
+        for (int order = 1; order <= 8; ++order) {
+            for (PassKind kind : {PassKind::HighPass, PassKind::LowPass}) {
+                const TrellPassSections s = DesignTrellPassFilter(kind, type, order, 1000.0);
+                for (std::size_t i = 0; i < s.b.size(); ++i) {
+                    for (std::uint32_t bits : BitsOf(PackSection(s.b[i], s.a[i])))
+                        EXPECT_NE(bits, kNegativeZeroBits) << type << "/" << order;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(TrellFilterFunctions, Form1WritesPassThroughSections) {
     ConfigImage image(std::vector<std::uint16_t>(CTrellDSP::IMAGE_WORDS, 0x5555));
     auto& lp = Fn<CTrellLowPassFunction>(4, 12);
     lp.DefaultConfiguration(image, true);
     for (std::size_t s = 0; s < 4; ++s) {
         const auto v = image.Floats<5>(lp.GetConfigIndex() + 5 * s);
-        EXPECT_EQ(v, (std::array<float, 5>{0, 0, 0, 1, 0})) << s;
+        EXPECT_EQ(BitsOf(v), BitsOf(std::array<float, 5>{0, 0, 0, 1, 0})) << s;
     }
     EXPECT_EQ(image.Value(lp.GetParamIndex()), 2u << 16 | 4);
     EXPECT_EQ(image.Float(lp.GetParamIndex() + 1u), 1000.0f);

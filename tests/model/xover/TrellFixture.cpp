@@ -60,6 +60,7 @@ TrellFixture::TrellFixture() : all_(&windows_, CLASS_MASK_ALL) {
     services.makePort = [this] {
         auto port = std::make_unique<FakeSerialPort>();
         port->SetResponder([this](const std::vector<std::uint8_t>& frame) {
+            if (onFrame_) onFrame_(frame);
             LogFrame(frame);
             return processor_ ? processor_->Answer(frame) : std::vector<std::uint8_t>{};
         });

@@ -72,6 +72,9 @@ class TrellFixture : public ::testing::Test {
 
     MemoryProfile profile_;
     FakeUiServices ui_;
+    // Sees every frame on the line before it is logged and answered (on the bus worker); set
+    // it before the line opens.
+    std::function<void(const std::vector<std::uint8_t>&)> onFrame_;
     mutable std::mutex logMutex_;
     mutable std::condition_variable logged_;
     std::vector<std::vector<std::uint8_t>> log_;
