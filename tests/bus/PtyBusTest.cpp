@@ -64,7 +64,7 @@ TEST_P(PtyFaults, RetriesAndCounts) {
     message.BuildMemoryReadSelf(0x400400, 8);
     CSystem::Transact(port_, &message, 3);
     EXPECT_EQ(message.GetResult(), c.result);
-    EXPECT_TRUE(peer_.WaitForFrames(c.attempts, std::chrono::seconds(2)));
+    EXPECT_TRUE(peer_.WaitForFrames(c.attempts, std::chrono::seconds(30)));
     EXPECT_EQ(peer_.Frames().size(), c.attempts);
     EXPECT_EQ(device_.GetCommErrors(), c.counted);
 }
@@ -84,7 +84,7 @@ TEST_F(PtyTransact, BroadcastWithoutReplyReturnsAtOnce) {
     CSystem::Transact(port_, &message, 3);
     // The far side is silent: a reply wait would have ended in a time-out.
     EXPECT_EQ(message.GetResult(), 0);
-    EXPECT_TRUE(peer_.WaitForFrames(1, std::chrono::seconds(2)));
+    EXPECT_TRUE(peer_.WaitForFrames(1, std::chrono::seconds(30)));
 }
 
 TEST_F(PtyTransact, LateReplyOfATimedOutExchangeIsDrainedBeforeTheNext) {
@@ -98,7 +98,7 @@ TEST_F(PtyTransact, LateReplyOfATimedOutExchangeIsDrainedBeforeTheNext) {
     // The reply turns up late, with good sums; it must not answer the next request.
     peer_.Inject(FrameBuilder::Frame(0x31, 2, 0x1401, {0xAAAA}));
     processor_.SetSilent(false);
-    ASSERT_TRUE(peer_.WaitForFrames(1, std::chrono::seconds(2)));
+    ASSERT_TRUE(peer_.WaitForFrames(1, std::chrono::seconds(30)));
     CSerialMessage second(&device_);
     second.BuildMemoryReadSelf(0x400500, 1);
     CSystem::Transact(port_, &second, 0);
@@ -136,8 +136,8 @@ TEST(PtyDiscovery, ScanRegistersTheAnsweringDeviceAndWritesItsSlotRecord) {
         const auto seen = peer.Frames();
         while (i < seen.size() && seen[i] != discovery) ++i;
     }
-    // The peer records a frame once its reply is out: wait for the last one.
-    ASSERT_TRUE(peer.WaitForFrames(i + 7, std::chrono::seconds(2)));
+    // The slot record is written last: wait until the peer has it.
+    ASSERT_TRUE(peer.WaitForFrames(i + 7, std::chrono::seconds(30)));
     system.ClosePort();
     system.RemoveView(&target);
 

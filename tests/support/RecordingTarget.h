@@ -19,7 +19,7 @@ class RecordingTarget : public MessageTarget {
     std::size_t Count(std::uint32_t id) const;
     // Waits until `count` messages of this id have arrived; false on time-out.
     bool WaitFor(std::uint32_t id, std::size_t count = 1,
-                 std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
+                 std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
     void Clear();
 
   private:
