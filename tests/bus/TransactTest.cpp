@@ -87,6 +87,18 @@ INSTANTIATE_TEST_SUITE_P(
                   false, 0, 2, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(TransactTest, ALineThatNeverFallsQuietFailsTheExchangeInBoundedTime) {
+    processor_.SetSilent(true);
+    port_.SetNoise(milliseconds(10));
+    CSerialMessage message(&device_);
+    message.BuildMemoryReadSelf(0x400400, 4);
+    CSystem::Transact(port_, &message, 3);
+    EXPECT_NE(message.GetResult(), CSerialMessage::RESULT_OK);
+    // No retry goes out on a line that is still talking; the drain gives up.
+    EXPECT_EQ(port_.Written().size(), 1u);
+    EXPECT_LE(port_.ReadCalls(), 1 + 8);
+}
+
 TEST_F(TransactTest, HungUpLineWithNothingReceivedIsResultFour) {
     processor_.SetSilent(true);
     port_.SetHungUp(true);

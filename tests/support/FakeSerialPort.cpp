@@ -27,6 +27,12 @@ void FakeSerialPort::DelayReplies(std::chrono::milliseconds delay, int count) {
     for (int i = 0; i < count; ++i) delays_.push_back(delay);
 }
 
+void FakeSerialPort::SetNoise(std::chrono::milliseconds period) {
+    std::lock_guard lock(mutex_);
+    noiseEvery_ = period;
+    nextNoise_ = now_ + period;
+}
+
 std::size_t FakeSerialPort::Unread() const {
     std::lock_guard lock(mutex_);
     std::size_t n = input_.size();
@@ -35,6 +41,9 @@ std::size_t FakeSerialPort::Unread() const {
 }
 
 void FakeSerialPort::Deliver() {
+    for (; noiseEvery_ > Ms(0) && nextNoise_ <= now_; nextNoise_ += noiseEvery_) {
+        input_.push_back(0x55);
+    }
     while (!onTheWay_.empty() && onTheWay_.front().at <= now_) {
         const std::vector<std::uint8_t>& bytes = onTheWay_.front().bytes;
         input_.insert(input_.end(), bytes.begin(), bytes.end());
@@ -112,8 +121,11 @@ SerialIoResult FakeSerialPort::Read(std::uint8_t* data, std::size_t size,
         }
         if (n == size || hungUp_) return {n, false, 0, false};
         // Wait for the next arrival, if it comes before the limit.
-        if (onTheWay_.empty() || onTheWay_.front().at > deadline) break;
-        now_ = onTheWay_.front().at;
+        Ms next = deadline + Ms(1);
+        if (!onTheWay_.empty()) next = onTheWay_.front().at;
+        if (noiseEvery_ > Ms(0)) next = std::min(next, nextNoise_);
+        if (next > deadline) break;
+        now_ = next;
     }
     now_ = deadline;
     return {n, true, 0, false};

@@ -29,6 +29,9 @@ class FakeSerialPort : public SerialPort {
     // The next `count` replies arrive `delay` after their request. Like a processor, the line
     // answers in order: a reply never overtakes a late one before it.
     void DelayReplies(std::chrono::milliseconds delay, int count);
+    // From now on a stray byte arrives every `period` of the line's clock, as on a line with
+    // noise or a device that keeps talking.
+    void SetNoise(std::chrono::milliseconds period);
     // Bytes that have arrived, or are still on their way, and that no read has taken.
     std::size_t Unread() const;
 
@@ -69,6 +72,8 @@ class FakeSerialPort : public SerialPort {
     std::deque<Arrival> onTheWay_;  // in order of arrival
     std::deque<Ms> delays_;
     Ms now_{0};
+    Ms noiseEvery_{0};  // 0: a quiet line
+    Ms nextNoise_{0};
     std::vector<std::vector<std::uint8_t>> written_;
     int readCalls_ = 0;
 };
