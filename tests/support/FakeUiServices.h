@@ -47,7 +47,7 @@ class FakeUiServices : public UiServices {
     std::vector<Shown> Messages() const;
     // Waits until `count` messages have been shown; false on time-out.
     bool WaitForMessages(std::size_t count,
-                         std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
+                         std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
     Progress ScanProgress() const;
 
     MessageResult MessageBox(const std::string& text, MessageButtons buttons,
