@@ -437,6 +437,22 @@ TEST_F(Selection, ReorderKeepsTheActiveDeviceAndStoresSlotRecords) {
     EXPECT_EQ(objects.size(), static_cast<std::size_t>(MAX_DEVICES));
 }
 
+TEST_F(Selection, ReorderThatLeavesTheActiveSlotUnnamedStillFollowsTheActiveDevice) {
+    AddProcessor(0x41, 2, 0);
+    AddProcessor(0x42, 2, 3);
+    OpenAndDiscover(2);
+    system_->SetActiveDevice(0, 0, false);
+    CDevice* active = system_->GetSlot(0);
+    std::array<std::uint16_t, MAX_DEVICES> order;
+    order.fill(DEVICE_INDEX_NONE);
+    order[0] = 3;  // old slot 0 named nowhere: it fills the first slot left, slot 1
+    system_->ReorderDevices(order);
+    EXPECT_EQ(system_->GetSlot(1), active);
+    const std::uint16_t now = system_->GetActiveDevice(nullptr);
+    ASSERT_LT(now, MAX_DEVICES);
+    EXPECT_EQ(system_->GetSlot(now), active);
+}
+
 TEST_F(Selection, ADroppedDeviceIsNeverMadeActive) {
     FakeProcessor& p = AddProcessor(0x41, 2, 3);
     OpenAndDiscover(1);
