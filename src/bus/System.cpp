@@ -6,6 +6,8 @@
 #include "bus/WindowMessages.h"
 
 namespace {
+constexpr auto CANCEL_REPEAT = std::chrono::milliseconds(5);
+
 std::string Format(const char* pattern, const std::string& name, int code) {
     char text[512];
     std::snprintf(text, sizeof text, pattern, name.c_str(), code);
@@ -47,6 +49,8 @@ bool CSystem::OpenPort(const std::string& name) {
                 break;
             default:
                 text = Format("Failed to open %s\nErrorcode : %d", name, opened.code);
+                // The number alone tells a user nothing.
+                if (!opened.reason.empty()) text += "\n" + opened.reason;
         }
         port_.reset();
         GetUi().MessageBox(text, MessageButtons::Ok, MessageIcon::Exclamation);
@@ -74,6 +78,7 @@ bool CSystem::StartOffline() {
     device->Attach(nullptr, nullptr, nullptr, 0, 0);
     CDevice* old = nullptr;
     {
+        // Published before the placeholder is let go; the worker follows only present slots.
         std::lock_guard lock(devicesMutex_);
         old = slots_[0];
         slots_[0] = device;
@@ -115,14 +120,24 @@ void CSystem::ClosePort() {
 void CSystem::StartWorker(int (*thread)(CSystem*)) {
     StopWorker();
     run_ = true;
-    worker_ = std::thread(thread, this);
+    workerDone_.Reset();
+    worker_ = std::thread([this, thread] {
+        thread(this);
+        workerDone_.Set();
+    });
 }
 
 void CSystem::StopWorker() {
     run_ = false;
     workQueued_.Set();
+    if (!worker_.joinable()) return;
+    // The worker may be waiting on a silent line: its I/O is cancelled until it has stopped. A
+    // cancel that falls between two of its calls is lost, hence the repeats.
+    do {
+        if (port_) port_->Cancel();
+    } while (!workerDone_.WaitFor(CANCEL_REPEAT));
     // Joined, not abandoned after a bounded wait: the worker still uses the port and devices.
-    if (worker_.joinable()) worker_.join();
+    worker_.join();
 }
 
 void CSystem::Shutdown() {

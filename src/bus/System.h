@@ -138,6 +138,10 @@ class CSystem {
 
   private:
     CDevice* LookUp(int index, std::uint16_t mask, const char* invalidText) const;
+    // The device in a slot when it is present, else null. The workers look at slots only through
+    // this: a placeholder may be replaced and deleted by another thread (StartOffline) at any
+    // time, so its pointer is never followed outside the lock.
+    CDevice* PresentSlot(int index) const;
     CDevice* MakeDevice(std::uint16_t serial, std::uint16_t type);
     void StartWorker(int (*thread)(CSystem*));
     void StopWorker();
@@ -152,6 +156,12 @@ class CSystem {
     void SoloMute(CDevice* device, std::uint16_t mask);
     static std::uint16_t SoloMaskFor(std::uint16_t selectedChannel);
     void SendThreeTimes(CSerialMessage& message);
+    // The active index and the device in that slot, read together.
+    struct Selection {
+        std::uint16_t index = DEVICE_INDEX_NONE;
+        CDevice* device = nullptr;
+    };
+    Selection ActiveSlot() const;
     CDevice* ActiveDevice() const;
 
     SystemServices services_;
@@ -159,8 +169,9 @@ class CSystem {
     std::unique_ptr<SerialPort> port_;
     std::thread worker_;
     CSafeObQueue<CSerialMessage> queue_;
-    std::mutex sendGate_;  // orders queueing against the worker's final release
-    Event workQueued_;     // wakes an idle worker
+    std::mutex sendGate_;     // orders queueing against the worker's final release
+    Event workQueued_;        // wakes an idle worker
+    Event workerDone_{true};  // set when the worker's thread function has returned
     std::atomic<bool> livePolling_ = false;
     std::atomic<bool> statusPolling_ = false;
     std::atomic<bool> discovery_ = false;

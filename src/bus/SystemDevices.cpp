@@ -176,6 +176,8 @@ void CSystem::ReorderDevices(const std::array<std::uint16_t, MAX_DEVICES>& order
                     if (!taken[k]) {
                         slots_[i] = old[k];
                         taken[k] = true;
+                        // The active device may be one the order does not name.
+                        if (k == wasActive) activeIndex_ = i;
                         break;
                     }
                 }

@@ -53,6 +53,12 @@ CDevice* CSystem::GetSlot(int index) const {
     return slots_[static_cast<std::size_t>(index)];
 }
 
+CDevice* CSystem::PresentSlot(int index) const {
+    std::lock_guard lock(devicesMutex_);
+    CDevice* device = slots_[static_cast<std::size_t>(index)];
+    return device->IsPresent() ? device : nullptr;
+}
+
 int CSystem::GetDeviceCount() const {
     std::lock_guard lock(devicesMutex_);
     return deviceCount_;

@@ -25,18 +25,18 @@ void CSystem::SendThreeTimes(CSerialMessage& message) {
     for (int i = 0; i < 3; ++i) SendAndWait(&message);
 }
 
-CDevice* CSystem::ActiveDevice() const {
+CDevice* CSystem::ActiveDevice() const { return ActiveSlot().device; }
+
+CSystem::Selection CSystem::ActiveSlot() const {
     std::lock_guard lock(devicesMutex_);
-    return activeIndex_ < MAX_DEVICES ? slots_[activeIndex_] : nullptr;
+    if (activeIndex_ >= MAX_DEVICES) return {};
+    return {activeIndex_, slots_[activeIndex_]};
 }
 
 void CSystem::SetActiveDevice(std::uint16_t index, std::uint16_t channel, bool flag) {
-    CDevice* active = ActiveDevice();
-    std::uint16_t activeIndex = DEVICE_INDEX_NONE;
-    {
-        std::lock_guard lock(devicesMutex_);
-        activeIndex = activeIndex_;
-    }
+    const Selection was = ActiveSlot();
+    CDevice* active = was.device;
+    const std::uint16_t activeIndex = was.index;
     CSerialMessage broadcast(nullptr);
 
     if (index == DEVICE_INDEX_NONE) {
@@ -45,8 +45,8 @@ void CSystem::SetActiveDevice(std::uint16_t index, std::uint16_t channel, bool f
         {
             std::lock_guard lock(devicesMutex_);
             activeIndex_ = DEVICE_INDEX_NONE;
+            livePolling_ = false;
         }
-        livePolling_ = false;
         broadcast.BuildDeviceSelectBroadcast(SERIAL_BROADCAST, DEVICE_TYPE_ANY);
         SendThreeTimes(broadcast);
         broadcast.BuildChannelSelectBroadcast(SERIAL_BROADCAST, 2, 0);
@@ -55,6 +55,8 @@ void CSystem::SetActiveDevice(std::uint16_t index, std::uint16_t channel, bool f
         return;
     }
     if (index >= MAX_DEVICES) return;
+    // A click or key posted before the device was dropped may arrive after it.
+    if (!GetSlot(index)->IsPresent()) return;
 
     if (index != activeIndex) {
         if (active != nullptr) {
@@ -64,8 +66,19 @@ void CSystem::SetActiveDevice(std::uint16_t index, std::uint16_t channel, bool f
         CDevice* device = nullptr;
         {
             std::lock_guard lock(devicesMutex_);
-            activeIndex_ = index;
-            device = slots_[index];
+            // Checked again under the lock that DeviceLost takes: a device dropped meanwhile is
+            // never made active.
+            if (slots_[index]->IsPresent()) {
+                activeIndex_ = index;
+                device = slots_[index];
+            } else {
+                activeIndex_ = DEVICE_INDEX_NONE;
+                livePolling_ = false;
+            }
+        }
+        if (device == nullptr) {
+            Broadcast(CLASS_MASK_ALL, UWM_ACTIVE_DEVICE_CHANGED, DEVICE_INDEX_NONE, 0);
+            return;
         }
         if (channel != CHANNEL_KEEP) device->SelectChannel(channel, flag);
         device->LoadConfiguration(false);
@@ -74,7 +87,12 @@ void CSystem::SetActiveDevice(std::uint16_t index, std::uint16_t channel, bool f
         broadcast.BuildChannelSelectBroadcast(device->GetSerialNumber(), 2,
                                               device->GetSelectedChannel());
         SendThreeTimes(broadcast);
-        livePolling_ = true;
+        {
+            // Lost while it was being selected: DeviceLost has already announced that.
+            std::lock_guard lock(devicesMutex_);
+            if (activeIndex_ != index) return;
+            livePolling_ = true;
+        }
         SoloMute(device, SoloMaskFor(device->GetSelectedChannel()));
         Broadcast(device->GetDeviceClass(), UWM_ACTIVE_DEVICE_CHANGED, index,
                   device->GetSelectedChannel());
@@ -143,15 +161,10 @@ void CSystem::SetGuest(bool on) {
         message.BuildGuestMode(SERIAL_BROADCAST, DEVICE_TYPE_M20, false);
         SendThreeTimes(message);
     }
-    CDevice* active = ActiveDevice();
-    if (active && active->GetDeviceClass() == DEVICE_CLASS_EQ) {
-        if (!on) active->ReloadConfiguration();
-        std::uint16_t activeIndex = DEVICE_INDEX_NONE;
-        {
-            std::lock_guard lock(devicesMutex_);
-            activeIndex = activeIndex_;
-        }
-        Broadcast(DEVICE_CLASS_EQ, UWM_ACTIVE_DEVICE_CHANGED, activeIndex,
-                  active->GetSelectedChannel());
+    const Selection active = ActiveSlot();
+    if (active.device && active.device->GetDeviceClass() == DEVICE_CLASS_EQ) {
+        if (!on) active.device->ReloadConfiguration();
+        Broadcast(DEVICE_CLASS_EQ, UWM_ACTIVE_DEVICE_CHANGED, active.index,
+                  active.device->GetSelectedChannel());
     }
 }

@@ -1,6 +1,7 @@
 #include <thread>
 
 #include "bus/Device.h"
+#include "bus/ExchangeCancelled.h"
 #include "bus/Frame.h"
 #include "bus/Opcodes.h"
 #include "bus/System.h"
@@ -72,6 +73,11 @@ void CSystem::RunWorker(void (CSystem::*turn)()) {
     try {
         while (run_) (this->*turn)();
         ReleaseQueued();
+    } catch (const ExchangeCancelled&) {
+        // Stopped in the middle of a turn: the message in hand was not served.
+        if (inHand_) inHand_->Completion().Set();
+        inHand_ = nullptr;
+        ReleaseQueued();
     } catch (...) {
         CSerialMessage* inHand = inHand_;
         inHand_ = nullptr;
@@ -96,9 +102,9 @@ int CSystem::OfflineThread(CSystem* system) {
 template <typename Poll>
 void CSystem::PollStatus(Poll poll) {
     for (int i = 0; i < STATUS_POLLS_PER_TURN; ++i) {
-        CDevice* device = GetSlot(statusSlot_);
+        CDevice* device = PresentSlot(statusSlot_);
         statusSlot_ = (statusSlot_ + 1) % MAX_DEVICES;
-        if (!device->IsPresent()) continue;
+        if (device == nullptr) continue;
         CSerialMessage& message = device->StatusPollMessage();
         poll(device, message);
         if (message.GetResult() == CSerialMessage::RESULT_OK) {
@@ -121,8 +127,7 @@ void CSystem::RunOfflineTurn() {
         } else {
             // A broadcast: every present device takes it, in slot order.
             for (int i = 0; i < MAX_DEVICES; ++i) {
-                CDevice* present = GetSlot(i);
-                if (present->IsPresent()) present->SimulateMessage(message);
+                if (CDevice* present = PresentSlot(i)) present->SimulateMessage(message);
             }
         }
         if (message->GetResult() != CSerialMessage::RESULT_OK) DeviceLost(message);

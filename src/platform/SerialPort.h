@@ -5,25 +5,36 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
-// Outcome of opening a port. `code` is the platform's error number (0 on success).
+// Outcome of opening a port. `code` is the platform's error number (0 on success) and `reason`
+// the platform's own words for it (empty when it has none).
 struct SerialOpenResult {
     enum class Status { Ok, NotFound, InUse, Failed };
+    SerialOpenResult() = default;
+    SerialOpenResult(Status status_, int code_, std::string reason_ = {})
+        : status(status_), code(code_), reason(std::move(reason_)) {}
+
     Status status = Status::Failed;
     int code = 0;
+    std::string reason;
     bool Ok() const { return status == Status::Ok; }
 };
 
-// Outcome of a write or read: bytes moved, whether the limit ran out first, and the platform's
-// error number when the call failed outright (0 otherwise).
+// Outcome of a write or read: bytes moved, whether the limit ran out first (or Cancel ended the
+// call, which sets both flags), and the platform's error number when the call failed outright
+// (0 otherwise).
 struct SerialIoResult {
     std::size_t bytes = 0;
     bool timedOut = false;
     int error = 0;
+    bool cancelled = false;
 };
 
 // The serial line to the processors. One thread does the I/O; `Cancel` may be called from any
-// thread and makes a Read or Write in progress return at once.
+// thread and makes a Read or Write in progress return at once, with `cancelled` set. A Cancel
+// made while no call is in progress may be lost, so whoever needs the I/O thread to stop
+// repeats it until it has.
 class SerialPort {
   public:
     virtual ~SerialPort() = default;

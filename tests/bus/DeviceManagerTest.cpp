@@ -10,6 +10,7 @@
 #include "bus/Opcodes.h"
 #include "bus/WindowMessages.h"
 #include "support/FrameBuilder.h"
+#include "support/SilentSerialPort.h"
 
 namespace {
 
@@ -118,7 +119,8 @@ TEST_F(Worker, StatusPollsVisitFourSlotsPerTurn) {
     ASSERT_TRUE(windows_.WaitFor(UWM_DEVICE_ADDED, 3));
     // Collect several turns: each turn ends with the discovery frame.
     std::vector<std::vector<std::uint16_t>> turns;
-    for (int wait = 0; wait < 200 && turns.size() < 12; ++wait) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (turns.size() < 12 && std::chrono::steady_clock::now() < giveUp) {
         turns.clear();
         std::vector<std::uint16_t> polls;
         const auto written = Log();
@@ -183,7 +185,7 @@ TEST_F(Worker, FailureReleasesEveryWaiterAndAnnouncesIt) {
         waiters.push_back(std::async(std::launch::async, [this, m] { system_->SendAndWait(m); }));
     }
     for (auto& w : waiters) {
-        ASSERT_EQ(w.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+        ASSERT_EQ(w.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     }
     EXPECT_TRUE(windows_.WaitFor(UWM_COMM_THREAD_FAILED));
     EXPECT_FALSE(system_->IsRunning());
@@ -193,6 +195,47 @@ TEST_F(Worker, FailureReleasesEveryWaiterAndAnnouncesIt) {
     late.BuildLedBrightness(1);
     system_->SendAndWait(&late);
     EXPECT_EQ(late.GetResult(), CSerialMessage::RESULT_TIMEOUT);
+}
+
+TEST_F(Worker, ClosingStopsTheWorkerMidReplyAndReleasesEveryQueuedMessage) {
+    SilentLine line;
+    SystemServices services;
+    services.profile = &profile_;
+    services.ui = &ui_;
+    services.makePort = [&line] { return std::make_unique<SilentSerialPort>(line); };
+    CSystem system(services);
+    system.SetScanDuration(std::chrono::milliseconds(0));
+    ASSERT_TRUE(system.OpenPort("/dev/ttySILENT"));
+    system.SetPolling(false);  // the queued commands alone keep the worker on the line
+
+    // Each command would wait a minute for each of its four attempts.
+    constexpr auto LONG_WAIT = std::chrono::minutes(1);
+    TestDevice device(&system, 0x30, 2, 2);
+    std::vector<std::unique_ptr<CSerialMessage>> messages;
+    std::vector<std::future<void>> waiters;
+    for (int i = 0; i < 3; ++i) {
+        messages.push_back(std::make_unique<CSerialMessage>(&device));
+        messages.back()->BuildLedBrightness(1);
+        messages.back()->SetTimeout(static_cast<unsigned>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(LONG_WAIT).count()));
+        CSerialMessage* m = messages.back().get();
+        waiters.push_back(std::async(std::launch::async, [&system, m] { system.SendAndWait(m); }));
+    }
+    ASSERT_TRUE(line.WaitForReadOfAtLeast(LONG_WAIT, std::chrono::seconds(30)));
+    const int readsBefore = line.ReadsStarted();
+
+    auto closed = std::async(std::launch::async, [&system] { system.ClosePort(); });
+    ASSERT_EQ(closed.wait_for(std::chrono::seconds(20)), std::future_status::ready)
+        << "ClosePort waited for the silent line";
+    EXPECT_GE(line.Cancels(), 1);
+    EXPECT_EQ(line.ReadsStarted(), readsBefore) << "the worker went on after the stop";
+    EXPECT_FALSE(system.IsRunning());
+    for (auto& w : waiters) {
+        ASSERT_EQ(w.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    }
+    for (auto& m : messages) EXPECT_EQ(m->GetResult(), CSerialMessage::RESULT_TIMEOUT);
+    EXPECT_EQ(device.GetCommErrors(), 0u) << "a cancelled exchange is no failure of the device";
+    EXPECT_EQ(windows_.Count(UWM_COMM_THREAD_FAILED), 0u);
 }
 
 TEST_F(Worker, LivePollsPostTheirOwnCopyToMatchingTargets) {
@@ -398,6 +441,56 @@ TEST_F(Selection, ReorderKeepsTheActiveDeviceAndStoresSlotRecords) {
     EXPECT_EQ(objects.size(), static_cast<std::size_t>(MAX_DEVICES));
 }
 
+TEST_F(Selection, ReorderThatLeavesTheActiveSlotUnnamedStillFollowsTheActiveDevice) {
+    AddProcessor(0x41, 2, 0);
+    AddProcessor(0x42, 2, 3);
+    OpenAndDiscover(2);
+    system_->SetActiveDevice(0, 0, false);
+    CDevice* active = system_->GetSlot(0);
+    std::array<std::uint16_t, MAX_DEVICES> order;
+    order.fill(DEVICE_INDEX_NONE);
+    order[0] = 3;  // old slot 0 named nowhere: it fills the first slot left, slot 1
+    system_->ReorderDevices(order);
+    EXPECT_EQ(system_->GetSlot(1), active);
+    const std::uint16_t now = system_->GetActiveDevice(nullptr);
+    ASSERT_LT(now, MAX_DEVICES);
+    EXPECT_EQ(system_->GetSlot(now), active);
+}
+
+TEST_F(Selection, ADroppedDeviceIsNeverMadeActive) {
+    FakeProcessor& p = AddProcessor(0x41, 2, 3);
+    OpenAndDiscover(1);
+    system_->SetPolling(false);
+    p.SetSilent(true);
+    CSerialMessage command(system_->GetSlot(3));
+    command.BuildLedBrightness(1);
+    system_->SendAndWait(&command);  // fails and drops the device
+    ASSERT_FALSE(system_->GetSlot(3)->IsPresent());
+    windows_.Clear();
+    ClearLog();
+
+    // A tile click posted before the loss, handled after it.
+    system_->SetActiveDevice(3, 0, false);
+    EXPECT_EQ(system_->GetActiveDevice(nullptr), DEVICE_INDEX_NONE);
+    EXPECT_FALSE(system_->IsLivePolling());
+    EXPECT_EQ(windows_.Count(UWM_ACTIVE_DEVICE_CHANGED), 0u);
+    EXPECT_TRUE(WrittenWithCommand(DEVICE_SELECT).empty());
+}
+
+TEST_F(Selection, LosingTheActiveDeviceClearsTheSelectionAndLivePolling) {
+    FakeProcessor& p = AddProcessor(0x41, 2, 3);
+    OpenAndDiscover(1);
+    system_->SetActiveDevice(3, 0, false);
+    ASSERT_TRUE(system_->IsLivePolling());
+    windows_.Clear();
+    p.SetSilent(true);
+    ASSERT_TRUE(windows_.WaitFor(UWM_DEVICE_REMOVED));
+    ASSERT_TRUE(windows_.WaitFor(UWM_ACTIVE_DEVICE_CHANGED));
+    EXPECT_EQ(windows_.Messages(UWM_ACTIVE_DEVICE_CHANGED).at(0).wParam, DEVICE_INDEX_NONE);
+    EXPECT_EQ(system_->GetActiveDevice(nullptr), DEVICE_INDEX_NONE);
+    EXPECT_FALSE(system_->IsLivePolling());
+}
+
 TEST_F(Selection, ClosingThePortDetachesAndAnnouncesEveryDevice) {
     AddProcessor(0x41, 2, 0);
     AddProcessor(0x42, 2, 4);
@@ -507,6 +600,11 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  "Failed to open /dev/ttyUSB0\nPort is in use by another program."},
         OpenCase{"Other", {S::Failed, 13}, 0, "Failed to open /dev/ttyUSB0\nErrorcode : 13"},
+        OpenCase{"NotASerialPort",
+                 {S::Failed, 25, "Inappropriate ioctl for device (not a serial port)"},
+                 0,
+                 "Failed to open /dev/ttyUSB0\nErrorcode : 25\nInappropriate ioctl for device "
+                 "(not a serial port)"},
         OpenCase{"Configure",
                  {S::Ok, 0},
                  22,

@@ -88,6 +88,20 @@ TEST_F(OfflineWorker, SimulatorTakesSlotZeroAndIsServedWhileItIsBuilt) {
     EXPECT_EQ(added[0].wParam, 0u);
 }
 
+// The object that held slot 0 is deleted while the worker already polls the slots; the worker
+// must never follow a pointer to it (the sanitizer build catches a use after free here).
+TEST_F(OfflineWorker, GoingOfflineAgainAndAgainWhileStatusPollsRun) {
+    system_->SetPolling(true);
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(system_->StartOffline());
+        EXPECT_EQ(system_->GetSlot(0), device_);
+        EXPECT_TRUE(device_->IsPresent());
+        EXPECT_EQ(device_->constructionResult, 0);
+        system_->ClosePort();
+    }
+    EXPECT_EQ(windows_.Count(UWM_DEVICE_ADDED), 20u);
+}
+
 TEST_F(OfflineWorker, StatusPollsAndCommandsAreSimulated) {
     ASSERT_TRUE(system_->StartOffline());
     system_->SetPolling(true);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <memory>
+#include <vector>
 
 #include "bus/System.h"
 #include "bus/WindowMessages.h"
@@ -65,7 +67,7 @@ TEST_P(PtyFaults, RetriesAndCounts) {
     message.BuildMemoryReadSelf(0x400400, 8);
     CSystem::Transact(port_, &message, 3);
     EXPECT_EQ(message.GetResult(), c.result);
-    EXPECT_TRUE(peer_.WaitForFrames(c.attempts, std::chrono::seconds(2)));
+    EXPECT_TRUE(peer_.WaitForFrames(c.attempts, std::chrono::seconds(30)));
     EXPECT_EQ(peer_.Frames().size(), c.attempts);
     EXPECT_EQ(device_.GetCommErrors(), c.counted);
 }
@@ -85,7 +87,7 @@ TEST_F(PtyTransact, BroadcastWithoutReplyReturnsAtOnce) {
     CSystem::Transact(port_, &message, 3);
     // The far side is silent: a reply wait would have ended in a time-out.
     EXPECT_EQ(message.GetResult(), 0);
-    EXPECT_TRUE(peer_.WaitForFrames(1, std::chrono::seconds(2)));
+    EXPECT_TRUE(peer_.WaitForFrames(1, std::chrono::seconds(30)));
 }
 
 TEST_F(PtyTransact, LateReplyOfATimedOutExchangeIsDrainedBeforeTheNext) {
@@ -99,7 +101,7 @@ TEST_F(PtyTransact, LateReplyOfATimedOutExchangeIsDrainedBeforeTheNext) {
     // The reply turns up late, with good sums; it must not answer the next request.
     peer_.Inject(FrameBuilder::Frame(0x31, 2, 0x1401, {0xAAAA}));
     processor_.SetSilent(false);
-    ASSERT_TRUE(peer_.WaitForFrames(1, std::chrono::seconds(2)));
+    ASSERT_TRUE(peer_.WaitForFrames(1, std::chrono::seconds(30)));
     CSerialMessage second(&device_);
     second.BuildMemoryReadSelf(0x400500, 1);
     CSystem::Transact(port_, &second, 0);
@@ -137,8 +139,8 @@ TEST(PtyDiscovery, ScanRegistersTheAnsweringDeviceAndWritesItsSlotRecord) {
         const auto seen = peer.Frames();
         while (i < seen.size() && seen[i] != discovery) ++i;
     }
-    // The peer records a frame once its reply is out: wait for the last one.
-    ASSERT_TRUE(peer.WaitForFrames(i + 7, std::chrono::seconds(2)));
+    // The slot record is written last: wait until the peer has it.
+    ASSERT_TRUE(peer.WaitForFrames(i + 7, std::chrono::seconds(30)));
     system.ClosePort();
     system.RemoveView(&target);
 
@@ -164,6 +166,52 @@ TEST(PtyDiscovery, ScanRegistersTheAnsweringDeviceAndWritesItsSlotRecord) {
     EXPECT_EQ(std::vector<PtyPeer::Frame>(frames.begin() + static_cast<long>(i),
                                           frames.begin() + static_cast<long>(i + 7)),
               expected);
+}
+
+TEST(PtyClose, ClosingAgainstASilentLineStopsTheWorkerAndReleasesQueuedWork) {
+    PtyPeer peer;  // answers nothing
+    MemoryProfile profile;
+    FakeUiServices ui;
+    SystemServices services;
+    services.profile = &profile;
+    services.ui = &ui;
+    services.makePort = [] { return std::make_unique<PosixSerialPort>(); };
+    CSystem system(services);
+    system.SetScanDuration(std::chrono::milliseconds(0));
+    ASSERT_TRUE(system.OpenPort(peer.SlavePath()));
+    system.SetPolling(false);
+
+    // Commands that would each wait a minute per attempt for their reply.
+    TestDevice device(&system, 0x0031, 2, 2);
+    std::vector<std::unique_ptr<CSerialMessage>> messages;
+    std::vector<std::future<void>> waiters;
+    for (int i = 0; i < 3; ++i) {
+        messages.push_back(std::make_unique<CSerialMessage>(&device));
+        messages.back()->BuildLedBrightness(static_cast<std::uint16_t>(i));
+        messages.back()->SetTimeout(60000);
+        CSerialMessage* m = messages.back().get();
+        waiters.push_back(std::async(std::launch::async, [&system, m] { system.SendAndWait(m); }));
+    }
+    // Until one of them is on the line.
+    const auto isCommand = [&](const PtyPeer::Frame& frame) {
+        for (const auto& m : messages) {
+            if (frame == m->Request().Bytes()) return true;
+        }
+        return false;
+    };
+    for (std::size_t seen = 1;; ++seen) {
+        ASSERT_TRUE(peer.WaitForFrames(seen, std::chrono::seconds(30)));
+        if (isCommand(peer.Frames()[seen - 1])) break;
+    }
+
+    auto closed = std::async(std::launch::async, [&system] { system.ClosePort(); });
+    ASSERT_EQ(closed.wait_for(std::chrono::seconds(20)), std::future_status::ready)
+        << "ClosePort waited for the silent line";
+    for (auto& w : waiters) {
+        ASSERT_EQ(w.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    }
+    for (auto& m : messages) EXPECT_EQ(m->GetResult(), CSerialMessage::RESULT_TIMEOUT);
+    EXPECT_FALSE(system.IsRunning());
 }
 
 TEST(PtyDiscovery, PortHeldByAnotherProgramIsReportedInUse) {

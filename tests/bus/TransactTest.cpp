@@ -23,10 +23,16 @@ class TransactTest : public ::testing::Test {
     TestDevice device_;
 };
 
+using std::chrono::milliseconds;
+
+// A fault of the processor on the first `faults` exchanges, or a reply `late` after its request
+// (the 4-word read waits 252 ms for its reply). Whatever the fault, the exchange must end with
+// no byte left on the line for a later exchange to take as its own reply.
 struct FaultCase {
     const char* name;
     Fault fault;
     int faults;
+    milliseconds late;
     bool memoryRead;  // a reply with payload, else an acknowledgement
     int result;
     std::size_t attempts;
@@ -34,11 +40,14 @@ struct FaultCase {
 };
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
 class TransactFaults : public TransactTest, public ::testing::WithParamInterface<FaultCase> {};
 
-TEST_P(TransactFaults, ResultAttemptsAndErrorCount) {
+TEST_P(TransactFaults, ResultAttemptsErrorCountAndAQuietLine) {
     const FaultCase& c = GetParam();
     processor_.InjectFaults(c.fault, c.faults);
+    if (c.late > milliseconds(0)) port_.DelayReplies(c.late, 1);
     CSerialMessage message(&device_);
     if (c.memoryRead) {
         message.BuildMemoryReadSelf(0x400400, 4);
@@ -49,20 +58,47 @@ TEST_P(TransactFaults, ResultAttemptsAndErrorCount) {
     EXPECT_EQ(message.GetResult(), c.result);
     EXPECT_EQ(port_.Written().size(), c.attempts);
     EXPECT_EQ(device_.GetCommErrors(), c.counted);
+    EXPECT_EQ(port_.Unread(), 0u) << "bytes left for the next exchange";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, TransactFaults,
     ::testing::Values(
-        FaultCase{"AckAcceptedWithoutPayloadCheck", Fault::None, 0, false, 0, 1, 0},
-        FaultCase{"ReplyAccepted", Fault::None, 0, true, 0, 1, 0},
-        FaultCase{"OneByteShortIsRetried", Fault::Short, 4, true, 5, 4, 4},
-        FaultCase{"SilenceTimesOutAfterFourAttempts", Fault::Silence, 4, false, 1, 4, 4},
-        FaultCase{"SuccessOnThirdAttemptCountsTwo", Fault::Silence, 2, false, 0, 3, 2},
-        FaultCase{"BadHeaderSum", Fault::BadHeaderSum, 4, false, 2, 4, 4},
-        FaultCase{"BadPayloadSum", Fault::BadPayloadSum, 4, true, 3, 4, 4},
-        FaultCase{"ShortThenGood", Fault::Short, 1, true, 0, 2, 1}),
+        FaultCase{"AckAcceptedWithoutPayloadCheck", Fault::None, 0, milliseconds(0), false, 0, 1,
+                  0},
+        FaultCase{"ReplyAccepted", Fault::None, 0, milliseconds(0), true, 0, 1, 0},
+        FaultCase{"OneByteShortIsRetried", Fault::Short, 4, milliseconds(0), true, 5, 4, 4},
+        FaultCase{"SilenceTimesOutAfterFourAttempts", Fault::Silence, 4, milliseconds(0), false, 1,
+                  4, 4},
+        FaultCase{"SuccessOnThirdAttemptCountsTwo", Fault::Silence, 2, milliseconds(0), false, 0, 3,
+                  2},
+        FaultCase{"BadHeaderSum", Fault::BadHeaderSum, 4, milliseconds(0), false, 2, 4, 4},
+        FaultCase{"BadPayloadSum", Fault::BadPayloadSum, 4, milliseconds(0), true, 3, 4, 4},
+        FaultCase{"ShortThenGood", Fault::Short, 1, milliseconds(0), true, 0, 2, 1},
+        // Late replies: the retry must get an answer of its own, never the late one.
+        FaultCase{"LateReplyIsDrainedBeforeTheRetry", Fault::None, 0, milliseconds(400), true, 0, 2,
+                  1},
+        FaultCase{"LateReplyDuringTheRetryIsNotTakenForIt", Fault::None, 0, milliseconds(600), true,
+                  0, 3, 2},
+        FaultCase{"ReplyLateByOneAndAHalfSecondsIsOutwaited", Fault::None, 0, milliseconds(1500),
+                  true, 0, 4, 3},
+        FaultCase{"ReplyLateBeyondTheLastAttemptIsDrainedAtTheEnd", Fault::None, 0,
+                  milliseconds(2000), true, 1, 4, 4},
+        FaultCase{"LateAcknowledgementIsDrainedBeforeTheRetry", Fault::None, 0, milliseconds(400),
+                  false, 0, 2, 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TransactTest, ALineThatNeverFallsQuietFailsTheExchangeInBoundedTime) {
+    processor_.SetSilent(true);
+    port_.SetNoise(milliseconds(10));
+    CSerialMessage message(&device_);
+    message.BuildMemoryReadSelf(0x400400, 4);
+    CSystem::Transact(port_, &message, 3);
+    EXPECT_NE(message.GetResult(), CSerialMessage::RESULT_OK);
+    // No retry goes out on a line that is still talking; the drain gives up.
+    EXPECT_EQ(port_.Written().size(), 1u);
+    EXPECT_LE(port_.ReadCalls(), 1 + 8);
+}
 
 TEST_F(TransactTest, HungUpLineWithNothingReceivedIsResultFour) {
     processor_.SetSilent(true);

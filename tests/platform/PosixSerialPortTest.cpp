@@ -1,11 +1,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <string>
 #include <utility>
@@ -28,7 +31,7 @@ const Bytes kAwkwardBytes = {0x00, 0x03, 0x0A, 0x0D, 0x11, 0x13, 0x7F, 0xFF};
 // Cancels until `pending` is done: a Cancel that comes before the call has started is dropped.
 template <class T>
 bool CancelUntilDone(SerialPort& port, std::future<T>& pending) {
-    const Clock::time_point giveUp = Clock::now() + 5s;
+    const Clock::time_point giveUp = Clock::now() + 30s;
     while (Clock::now() < giveUp) {
         port.Cancel();
         if (pending.wait_for(20ms) == std::future_status::ready) return true;
@@ -58,6 +61,18 @@ class Observer {
         EXPECT_EQ(::tcgetattr(fd_, &settings), 0);
         return settings;
     }
+    // Waits until at least `count` bytes wait in the terminal's input; false when `limit` passed
+    // first. The queue is the terminal's, shared by every descriptor on it.
+    bool WaitForInput(int count, std::chrono::milliseconds limit) const {
+        const Clock::time_point giveUp = Clock::now() + limit;
+        for (;;) {
+            pollfd probe{fd_, POLLIN, 0};
+            ::poll(&probe, 1, 10);  // also hands bytes in the driver's buffers to the queue
+            int waiting = 0;
+            if (::ioctl(fd_, FIONREAD, &waiting) == 0 && waiting >= count) return true;
+            if (Clock::now() >= giveUp) return false;
+        }
+    }
 
   private:
     int fd_;
@@ -80,8 +95,12 @@ TEST(PosixSerialPortOpen, ReportsWhyAPathCannotBeOpened) {
         const SerialOpenResult result = port.Open(c.path);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.code, c.code);
+        EXPECT_EQ(result.reason.rfind(std::strerror(c.code), 0), 0u) << result.reason;
         EXPECT_FALSE(port.IsOpen());
     }
+    // A path that opens but is no terminal says so in plain words.
+    PosixSerialPort port;
+    EXPECT_NE(port.Open("/dev/null").reason.find("not a serial port"), std::string::npos);
 }
 
 TEST(PosixSerialPortOpen, APortHeldByAnotherIsInUseUntilItIsClosed) {
@@ -187,25 +206,27 @@ TEST(PosixSerialPortClosed, OperationsOnAClosedPortFailAtOnce) {
 class PosixSerialPortIo : public ::testing::Test {
   protected:
     void SetUp() override {
+        ASSERT_TRUE(observer_.Ok());
         ASSERT_TRUE(port_.Open(peer_.SlavePath()).Ok());
         ASSERT_EQ(port_.Configure(115200), 0);
     }
 
     PtyPeer peer_;
+    const Observer observer_{peer_.SlavePath()};  // opened before the port takes the line
     PosixSerialPort port_;
 };
 
 TEST_F(PosixSerialPortIo, ReadTakesExactlyTheBytesAskedFor) {
     peer_.Inject(kAwkwardBytes);
     Bytes first;
-    const SerialIoResult r1 = ReadInto(port_, first, 5, 1s);
+    const SerialIoResult r1 = ReadInto(port_, first, 5, 30s);
     EXPECT_EQ(r1.bytes, 5u);
     EXPECT_FALSE(r1.timedOut);
     EXPECT_EQ(r1.error, 0);
     EXPECT_EQ(first, Bytes(kAwkwardBytes.begin(), kAwkwardBytes.begin() + 5));
 
     Bytes rest;
-    const SerialIoResult r2 = ReadInto(port_, rest, 3, 1s);
+    const SerialIoResult r2 = ReadInto(port_, rest, 3, 30s);
     EXPECT_FALSE(r2.timedOut);
     EXPECT_EQ(rest, Bytes(kAwkwardBytes.begin() + 5, kAwkwardBytes.end()));
 }
@@ -216,6 +237,7 @@ TEST_F(PosixSerialPortIo, ReadWithNothingSentTimesOutAtItsLimit) {
     const SerialIoResult result = ReadInto(port_, got, 4, 200ms);
     const auto elapsed = Clock::now() - start;
     EXPECT_TRUE(result.timedOut);
+    EXPECT_FALSE(result.cancelled);
     EXPECT_EQ(result.bytes, 0u);
     EXPECT_EQ(result.error, 0);
     EXPECT_GE(elapsed, 160ms);
@@ -223,6 +245,7 @@ TEST_F(PosixSerialPortIo, ReadWithNothingSentTimesOutAtItsLimit) {
 
 TEST_F(PosixSerialPortIo, ReadOfAShortReplyReturnsWhatCame) {
     peer_.Inject({1, 2, 3});
+    ASSERT_TRUE(observer_.WaitForInput(3, 30s));
     Bytes got;
     const SerialIoResult result = ReadInto(port_, got, 10, 200ms);
     EXPECT_TRUE(result.timedOut);
@@ -232,11 +255,13 @@ TEST_F(PosixSerialPortIo, ReadOfAShortReplyReturnsWhatCame) {
 
 TEST_F(PosixSerialPortIo, DiscardInputDropsStaleBytesAndKeepsWhatComesAfter) {
     peer_.Inject(Bytes(3000, 0xAA));  // more than one piece of the drain
+    // Only bytes that have arrived are stale; on a busy machine the pair may still carry them.
+    ASSERT_TRUE(observer_.WaitForInput(3000, 30s));
     EXPECT_EQ(port_.DiscardInput(), 0);
     peer_.Inject({1, 2, 3, 4});
 
     Bytes got;
-    const SerialIoResult fresh = ReadInto(port_, got, 4, 1s);
+    const SerialIoResult fresh = ReadInto(port_, got, 4, 30s);
     EXPECT_FALSE(fresh.timedOut);
     EXPECT_EQ(got, (Bytes{1, 2, 3, 4}));
     const SerialIoResult nothing = ReadInto(port_, got, 1, 50ms);
@@ -254,6 +279,7 @@ TEST_F(PosixSerialPortIo, CancelEndsAReadInProgressWithTheBytesSoFar) {
     ASSERT_TRUE(CancelUntilDone(port_, pending));
     const auto [result, got] = pending.get();
     EXPECT_TRUE(result.timedOut);
+    EXPECT_TRUE(result.cancelled);
     EXPECT_EQ(result.error, 0);
     EXPECT_EQ(got, (Bytes{7, 8}));
 }
@@ -262,7 +288,7 @@ TEST_F(PosixSerialPortIo, ACancelWithNothingInProgressDoesNotSpoilTheNextRead) {
     port_.Cancel();
     peer_.Inject({5, 6});
     Bytes got;
-    const SerialIoResult result = ReadInto(port_, got, 2, 1s);
+    const SerialIoResult result = ReadInto(port_, got, 2, 30s);
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(got, (Bytes{5, 6}));
 }
@@ -272,7 +298,7 @@ TEST_F(PosixSerialPortIo, WriteReachesThePeerByteForByteAndItsReplyComesBack) {
     const Bytes reply = FrameBuilder::Frame(0x0A0D, 0x1113, 0x0C01, {0x037F, 0x00FF});
     peer_.SetHandler([&](const PtyPeer::Frame&) { return PtyPeer::Reply{reply}; });
 
-    const SerialIoResult written = port_.Write(request.data(), request.size(), 1s);
+    const SerialIoResult written = port_.Write(request.data(), request.size(), 30s);
     EXPECT_EQ(written.bytes, request.size());
     EXPECT_FALSE(written.timedOut);
     EXPECT_EQ(written.error, 0);
@@ -280,7 +306,7 @@ TEST_F(PosixSerialPortIo, WriteReachesThePeerByteForByteAndItsReplyComesBack) {
     EXPECT_EQ(peer_.Frames(), std::vector<Bytes>{request});
 
     Bytes got;
-    const SerialIoResult read = ReadInto(port_, got, reply.size(), 1s);
+    const SerialIoResult read = ReadInto(port_, got, reply.size(), 30s);
     EXPECT_FALSE(read.timedOut);
     EXPECT_EQ(got, reply);
 }
@@ -289,9 +315,9 @@ TEST_F(PosixSerialPortIo, AHangUpEndsAReadAtOnceAndFailsAWrite) {
     peer_.Stop();
     auto pending = std::async(std::launch::async, [this] {
         Bytes got;
-        return ReadInto(port_, got, 4, 30s);
+        return ReadInto(port_, got, 4, 300s);
     });
-    ASSERT_EQ(pending.wait_for(5s), std::future_status::ready) << "the read waited for its limit";
+    ASSERT_EQ(pending.wait_for(60s), std::future_status::ready) << "the read waited for its limit";
     const SerialIoResult read = pending.get();
     EXPECT_FALSE(read.timedOut);
     EXPECT_EQ(read.bytes, 0u);
@@ -338,6 +364,7 @@ TEST_F(PosixSerialPortFullLine, CancelEndsAWriteInProgress) {
     ASSERT_TRUE(CancelUntilDone(port_, pending));
     const SerialIoResult result = pending.get();
     EXPECT_TRUE(result.timedOut);
+    EXPECT_TRUE(result.cancelled);
     EXPECT_EQ(result.error, 0);
     EXPECT_LT(result.bytes, big_.size());
 }

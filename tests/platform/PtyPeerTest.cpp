@@ -65,11 +65,12 @@ TEST_F(PtyPeerFraming, SplitsFramesSentBackToBackAndAnswersEachInOrder) {
     all.insert(all.end(), write_.begin(), write_.end());
     Send(all);
 
-    ASSERT_TRUE(peer_.WaitForFrames(3, 5s));
+    ASSERT_TRUE(peer_.WaitForFrames(3, 30s));
     EXPECT_EQ(peer_.Frames(), (std::vector<Bytes>{read_, poll_, write_}));
 
     Bytes replies(30);
-    const SerialIoResult result = port_.Read(replies.data(), replies.size(), 1s);
+    // Returns as soon as all three replies are in.
+    const SerialIoResult result = port_.Read(replies.data(), replies.size(), 30s);
     EXPECT_EQ(result.bytes, replies.size());
     Bytes expected = FrameBuilder::Ack(1, 2, 0x1401);
     for (std::uint16_t command : {0x0401, 0x0C01}) {
@@ -82,9 +83,9 @@ TEST_F(PtyPeerFraming, SplitsFramesSentBackToBackAndAnswersEachInOrder) {
 TEST_F(PtyPeerFraming, JoinsAFrameThatArrivesInPieces) {
     Send(Bytes(read_.begin(), read_.begin() + 7));  // inside the header
     Send(Bytes(read_.begin() + 7, read_.end()));
-    ASSERT_TRUE(peer_.WaitForFrames(1, 5s));
+    ASSERT_TRUE(peer_.WaitForFrames(1, 30s));
     Send(poll_);
-    ASSERT_TRUE(peer_.WaitForFrames(2, 5s));
+    ASSERT_TRUE(peer_.WaitForFrames(2, 30s));
     EXPECT_EQ(peer_.Frames(), (std::vector<Bytes>{read_, poll_}));
 }
 

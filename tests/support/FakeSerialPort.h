@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -8,7 +9,9 @@
 #include "platform/SerialPort.h"
 
 // An in-memory serial line: every request written goes to a responder, whose answer becomes the
-// input. Reads never wait: what is missing is a time-out at once, so tests run at CPU speed.
+// input. The line keeps a clock of its own: a read that runs short moves it on to the read's
+// limit at once, taking what arrives meanwhile, so tests run at CPU speed also when a reply is
+// late.
 class FakeSerialPort : public SerialPort {
   public:
     using Responder = std::function<std::vector<std::uint8_t>(const std::vector<std::uint8_t>&)>;
@@ -23,6 +26,14 @@ class FakeSerialPort : public SerialPort {
     void InjectInput(const std::vector<std::uint8_t>& bytes);
     // A read that runs out of input ends as on a hung-up line, not as a time-out.
     void SetHungUp(bool hungUp) { hungUp_ = hungUp; }
+    // The next `count` replies arrive `delay` after their request. Like a processor, the line
+    // answers in order: a reply never overtakes a late one before it.
+    void DelayReplies(std::chrono::milliseconds delay, int count);
+    // From now on a stray byte arrives every `period` of the line's clock, as on a line with
+    // noise or a device that keeps talking.
+    void SetNoise(std::chrono::milliseconds period);
+    // Bytes that have arrived, or are still on their way, and that no read has taken.
+    std::size_t Unread() const;
 
     std::vector<std::vector<std::uint8_t>> Written() const;
     int ReadCalls() const;
@@ -40,6 +51,14 @@ class FakeSerialPort : public SerialPort {
     void Cancel() override {}
 
   private:
+    using Ms = std::chrono::milliseconds;
+    struct Arrival {
+        Ms at;
+        std::vector<std::uint8_t> bytes;
+    };
+    // Moves what has arrived by the line's clock into the input.
+    void Deliver();
+
     mutable std::mutex mutex_;
     Responder responder_;
     SerialOpenResult openResult_{SerialOpenResult::Status::Ok, 0};
@@ -50,6 +69,11 @@ class FakeSerialPort : public SerialPort {
     bool closed_ = false;
     bool hungUp_ = false;
     std::deque<std::uint8_t> input_;
+    std::deque<Arrival> onTheWay_;  // in order of arrival
+    std::deque<Ms> delays_;
+    Ms now_{0};
+    Ms noiseEvery_{0};  // 0: a quiet line
+    Ms nextNoise_{0};
     std::vector<std::vector<std::uint8_t>> written_;
     int readCalls_ = 0;
 };

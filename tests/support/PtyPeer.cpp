@@ -114,11 +114,14 @@ void PtyPeer::TakeFrames(std::vector<std::uint8_t>& pending) {
         Frame frame(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(length));
         pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(length));
 
+        // Recorded before it is answered: whoever has the reply must find the frame here.
         Handler handler;
         {
             std::lock_guard lock(mutex_);
             handler = handler_;
+            frames_.push_back(frame);
         }
+        framesChanged_.notify_all();
         Reply reply;
         try {
             reply = handler(frame);
@@ -130,11 +133,6 @@ void PtyPeer::TakeFrames(std::vector<std::uint8_t>& pending) {
         if (!reply.bytes.empty() && !WriteAll(reply.bytes)) {
             ADD_FAILURE() << "PtyPeer could not send its reply";
         }
-        {
-            std::lock_guard lock(mutex_);
-            frames_.push_back(std::move(frame));
-        }
-        framesChanged_.notify_all();
     }
 }
 

@@ -12,7 +12,8 @@
 
 // A scripted device on the far side of a pseudo-terminal pair. The code under test opens
 // SlavePath(); a thread of the peer reads whole request frames from the master side, records
-// each and answers it with what the test's handler returns. The handler runs on that thread.
+// each and then answers it with what the test's handler returns. The handler runs on that
+// thread.
 //
 // The peer keeps a slave descriptor of its own open, so the pair stays up while the port under
 // test is closed and reopened; Stop() closes the master, which the slave side sees as a hang-up.
@@ -41,11 +42,10 @@ class PtyPeer {
     // Sends `bytes` to the slave side at once, outside any frame. Throws when they cannot go.
     void Inject(const std::vector<std::uint8_t>& bytes);
 
-    // The frames received and answered so far, in order.
+    // The frames received so far, in order (a frame is recorded before it is answered).
     std::vector<Frame> Frames() const;
 
-    // Waits until at least `count` frames have been received and answered; false when `limit`
-    // passed first.
+    // Waits until at least `count` frames have been received; false when `limit` passed first.
     bool WaitForFrames(std::size_t count, std::chrono::milliseconds limit) const;
 
     // Ends the thread and closes the pair. Harmless when already stopped.

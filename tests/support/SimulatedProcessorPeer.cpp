@@ -48,7 +48,29 @@ void SimulatedProcessorPeer::SetObserver(Observer observer) {
     observer_ = std::move(observer);
 }
 
+void SimulatedProcessorPeer::DelayRead(int nth, std::chrono::milliseconds delay,
+                                       std::chrono::milliseconds catchUp) {
+    std::lock_guard lock(mutex_);
+    readsUntilLate_ = nth;
+    lateBy_ = delay;
+    catchUp_ = catchUp;
+}
+
+int SimulatedProcessorPeer::LateReplies() const {
+    std::lock_guard lock(mutex_);
+    return lateReplies_;
+}
+
 PtyPeer::Reply SimulatedProcessorPeer::Answer(const PtyPeer::Frame& frame) {
+    std::chrono::milliseconds delay{0};
+    PtyPeer::Reply reply = Serve(frame, delay);
+    // Held back on the peer's thread, outside the lock: the readers above stay free.
+    if (delay > std::chrono::milliseconds(0)) std::this_thread::sleep_for(delay);
+    return reply;
+}
+
+PtyPeer::Reply SimulatedProcessorPeer::Serve(const PtyPeer::Frame& frame,
+                                             std::chrono::milliseconds& delay) {
     std::lock_guard lock(mutex_);
     const std::vector<std::uint16_t> words = FrameBuilder::Words(frame);
     if (words.size() < 5) return {};
@@ -64,6 +86,15 @@ PtyPeer::Reply SimulatedProcessorPeer::Answer(const PtyPeer::Frame& frame) {
     if (observer_) observer_(frame, *processor_);
     if (message.GetResult() != CSerialMessage::RESULT_OK || opcode == OP_DSP_DOWNLOAD_DONE) {
         return {};
+    }
+    if (catchingUp_) {
+        catchingUp_ = false;
+        delay = catchUp_;
+    }
+    if (opcode == OP_READ_MEMORY && readsUntilLate_ > 0 && --readsUntilLate_ == 0) {
+        delay = lateBy_;
+        ++lateReplies_;
+        catchingUp_ = true;
     }
     // Registered once the host has read the slot record: no more answers to discovery.
     if (opcode == OP_READ_MEMORY && words.size() > 6 &&

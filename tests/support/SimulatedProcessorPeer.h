@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bus/BusConstants.h"
@@ -47,12 +48,22 @@ class SimulatedProcessorPeer {
     }
     void SetDiscoverable(bool discoverable);
 
+    // The `nth` memory read from now on (1 the next) is answered `delay` late, as by a busy
+    // processor: frames that come meanwhile wait their turn, and the one that follows the late
+    // reply is answered after a turnaround of `catchUp`, as the processor catches up.
+    // LateReplies counts the reads answered late.
+    void DelayRead(int nth, std::chrono::milliseconds delay,
+                   std::chrono::milliseconds catchUp = std::chrono::milliseconds(20));
+    int LateReplies() const;
+
     // Called on the peer's thread with every request after the processor has dealt with it.
     using Observer = std::function<void(const PtyPeer::Frame&, const CTrellOfflineDevice&)>;
     void SetObserver(Observer observer);
 
   private:
     PtyPeer::Reply Answer(const PtyPeer::Frame& frame);
+    // The reply, and how long to hold it back.
+    PtyPeer::Reply Serve(const PtyPeer::Frame& frame, std::chrono::milliseconds& delay);
 
     std::uint16_t serial_;
     std::uint16_t type_;
@@ -66,6 +77,11 @@ class SimulatedProcessorPeer {
 
     mutable std::mutex mutex_;  // serves one frame at a time; guards the two below
     bool discoverable_ = true;
+    int readsUntilLate_ = 0;  // 0: none armed
+    std::chrono::milliseconds lateBy_{0};
+    std::chrono::milliseconds catchUp_{0};
+    bool catchingUp_ = false;  // the late reply has gone: the next frame takes catchUp_
+    int lateReplies_ = 0;
     Observer observer_;
     PtyPeer peer_;  // last: its thread is stopped first
 };

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -35,6 +36,9 @@ bool SpeedFor(int baud, speed_t& speed) {
 SerialOpenResult OpenFailure(int error) {
     SerialOpenResult result;
     result.code = error;
+    result.reason = std::strerror(error);
+    // TIOCEXCL refuses anything that is not a terminal.
+    if (error == ENOTTY) result.reason += " (not a serial port)";
     if (error == ENOENT || error == ENODEV || error == ENXIO) {
         result.status = SerialOpenResult::Status::NotFound;
     } else if (error == EBUSY || error == EWOULDBLOCK || error == EAGAIN) {
@@ -213,8 +217,11 @@ SerialIoResult PosixSerialPort::Write(const std::uint8_t* data, std::size_t size
                 hungUp = (revents & POLLOUT) == 0;
                 break;
             case Wait::TimedOut:
+                result.timedOut = true;
+                return result;
             case Wait::Cancelled:
                 result.timedOut = true;
+                result.cancelled = true;
                 return result;
             case Wait::Failed:
                 return result;
@@ -240,8 +247,11 @@ SerialIoResult PosixSerialPort::Read(std::uint8_t* data, std::size_t size,
             case Wait::Ready:
                 break;
             case Wait::TimedOut:
+                result.timedOut = true;
+                return result;
             case Wait::Cancelled:
                 result.timedOut = true;
+                result.cancelled = true;
                 return result;
             case Wait::Failed:
                 return result;

@@ -153,4 +153,48 @@ TEST_F(SimulatedBackup, ACutBackupIsRefusedAndTheDeviceKeepsWhatItHeld) {
     EXPECT_TRUE(system_->IsStatusPolling());
 }
 
+Bytes FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// One block read of the backup answered after the host's wait for it (276 ms for a 128-word
+// read): the processor's late reply must never be taken for the reply to a later block.
+struct LateReadCase {
+    const char* name;
+    std::chrono::milliseconds delay;
+};
+void PrintTo(const LateReadCase& c, std::ostream* os) { *os << c.name; }
+
+class SimulatedBackupLateRead : public SimulatedBackup,
+                                public ::testing::WithParamInterface<LateReadCase> {};
+
+TEST_P(SimulatedBackupLateRead, GivesTheCleanFileOrAReportedFailureNeverAShiftedOne) {
+    CTrellDevice& device = Connect();
+    StoreAs(device, 3, "Hall", 2500.0, 6.0);
+    StoreAs(device, 17, "Club", 800.0, -4.0);
+    const std::string clean = PathOf("clean.r40ap");
+    ui_.QueueFileAnswer(clean);
+    device.StoreAllToDisk();
+    ASSERT_TRUE(MessageTexts().empty()) << MessageTexts().front();
+
+    // Reads 1 to 6 are the directory and the owner block; 42 is the first block of preset 3.
+    peer_.DelayRead(42, GetParam().delay);
+    const std::string late = PathOf("late.r40ap");
+    ui_.QueueFileAnswer(late);
+    device.StoreAllToDisk();
+    if (MessageTexts().empty()) {
+        EXPECT_EQ(peer_.LateReplies(), 1);
+        EXPECT_TRUE(FileBytes(late) == FileBytes(clean)) << "the backup differs from a clean one";
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(late)) << "a failed backup left a file";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, SimulatedBackupLateRead,
+                         ::testing::Values(LateReadCase{"By400ms", std::chrono::milliseconds(400)},
+                                           LateReadCase{"By1500ms",
+                                                        std::chrono::milliseconds(1500)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
