@@ -40,8 +40,6 @@ struct FaultCase {
 };
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
-void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
-
 class TransactFaults : public TransactTest, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(TransactFaults, ResultAttemptsErrorCountAndAQuietLine) {
