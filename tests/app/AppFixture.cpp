@@ -103,5 +103,13 @@ void AppFixture::StartWithEqAndCrossover() {
     Start();
     ASSERT_TRUE(WaitForDevices(2));
     // The first valid device is made active on its own; tests choose for themselves.
-    ASSERT_TRUE(WaitForActive(0));
+    ChooseActive(0);
+}
+
+void AppFixture::ChooseActive(std::uint16_t index) {
+    ASSERT_TRUE(WaitUntil([&] { return System().GetActiveDevice(nullptr) != DEVICE_INDEX_NONE; }));
+    System().SetActiveDevice(index, CHANNEL_KEEP, false);
+    ASSERT_TRUE(WaitForActive(index));
+    ASSERT_TRUE(WaitUntil([&] { return Tile(index).IsSelected(); }));
+    QCoreApplication::processEvents();
 }

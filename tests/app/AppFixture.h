@@ -48,6 +48,9 @@ class AppFixture : public ::testing::Test {
     static bool WaitUntil(const std::function<bool()>& done, int limitMs = TEST_DEADLINE_MS);
     bool WaitForDevices(int count);
     bool WaitForActive(std::uint16_t index);
+    // Once the overview has made a device active on its own (the first one registered, which
+    // depends on the order in which the line answers), makes slot `index` the active one.
+    void ChooseActive(std::uint16_t index);
 
     CMainFrame& Frame() { return *app_->GetMainFrame(); }
     CChildView& View() { return Frame().GetChildView(); }

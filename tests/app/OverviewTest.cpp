@@ -98,7 +98,7 @@ TEST_F(Overview, FunctionKeysSelectValidSlotsAndIgnoreTheOthers) {
     AddProcessor(904, DEVICE_TYPE_R40, 3);  // never valid
     Start();
     ASSERT_TRUE(WaitForDevices(3));
-    ASSERT_TRUE(WaitForActive(0));
+    ChooseActive(0);
 
     emit Key(Frame(), "F3")->activated();
     EXPECT_EQ(System().GetActiveDevice(nullptr), 2);
