@@ -4,12 +4,15 @@
 #include "bus/Opcodes.h"
 #include "support/FakeSerialPort.h"
 #include "support/FrameBuilder.h"
+#include "support/StandInResources.h"
 
 EQChannelFixture::EQChannelFixture() {
     processor_.SetDiscoverable(false);
     SystemServices services;
     services.profile = &profile_;
     services.ui = &ui_;
+    AddStandInImages(resources_);
+    services.resources = &resources_;
     services.makePort = [this] {
         auto port = std::make_unique<FakeSerialPort>();
         port->SetResponder([this](const std::vector<std::uint8_t>& frame) {
@@ -35,6 +38,7 @@ EQChannelFixture::EQChannelFixture() {
 }
 
 EQChannelFixture::~EQChannelFixture() {
+    eq_.reset();
     state_.reset();
     channel0_.reset();
     channel1_.reset();
@@ -77,4 +81,20 @@ std::uint32_t EQChannelFixture::FrameValue(const std::vector<std::uint8_t>& fram
     const std::size_t w = 5 + first + 2 * i;
     if (w + 1 >= words.size()) throw std::out_of_range("frame too short");
     return static_cast<std::uint32_t>(words[w]) | static_cast<std::uint32_t>(words[w + 1]) << 16;
+}
+
+CEQDevice& EQChannelFixture::MakeDevice(std::uint16_t status, std::uint16_t dspVersion,
+                                        const CEQDeviceState::Block* block) {
+    eq_ = std::make_unique<CEQDevice>(system_.get(), SERIAL, TYPE);
+    const std::uint16_t reply[2] = {SERIAL, TYPE};
+    std::array<std::uint16_t, CDevice::IDENTITY_WORDS> identity{};
+    identity[2] = 1;
+    identity[3] = 0x0201;
+    identity[21] = dspVersion;
+    std::array<std::uint16_t, CDevice::STATE_IMAGE_WORDS> image{};
+    const CEQDeviceState::Block state = block ? *block : CEQDeviceState::DefaultStateBlock();
+    std::copy(state.begin(), state.end(), image.begin());
+    eq_->Attach(reply, image.data(), identity.data(), status, 3);
+    ClearAll();
+    return *eq_;
 }

@@ -10,10 +10,12 @@
 
 #include "bus/System.h"
 #include "model/eq/EQDSP.h"
+#include "model/eq/EQDevice.h"
 #include "model/eq/EQDeviceState.h"
 #include "platform/Profile.h"
 #include "support/FakeProcessor.h"
 #include "support/FakeUiServices.h"
+#include "support/MemoryResourceStore.h"
 #include "support/RecordingTarget.h"
 #include "support/TestDevices.h"
 
@@ -27,6 +29,10 @@ class EQChannelFixture : public ::testing::Test {
     static constexpr std::uint16_t DEVICE_CLASS = 1;
 
     EQChannelFixture();
+    // An equaliser device attached with this identity (controller 1, firmware 0x0201, DSP 29
+    // unless changed), status and state block (the default one unless given).
+    CEQDevice& MakeDevice(std::uint16_t status = 0x8000, std::uint16_t dspVersion = 29,
+                          const CEQDeviceState::Block* block = nullptr);
     ~EQChannelFixture() override;
 
     std::vector<std::vector<std::uint8_t>> Frames() const;
@@ -44,6 +50,7 @@ class EQChannelFixture : public ::testing::Test {
 
     MemoryProfile profile_;
     FakeUiServices ui_;
+    MemoryResourceStore resources_;
     FakeProcessor processor_{SERIAL, TYPE};
     mutable std::mutex framesMutex_;
     std::vector<std::vector<std::uint8_t>> frames_;
@@ -54,4 +61,5 @@ class EQChannelFixture : public ::testing::Test {
     std::unique_ptr<CEQDSP> channel0_;
     std::unique_ptr<CEQDSP> channel1_;
     std::unique_ptr<CEQDeviceState> state_;
+    std::unique_ptr<CEQDevice> eq_;
 };
