@@ -66,6 +66,11 @@ class CEQDevice : public CDevice {
     void RecallFactoryDefault() override;
     void DownloadDSPFirmware() override;
     void OnStatusPoll() override;
+    // The preset files (m20ap, m20sp), through the progress window.
+    void StorePresetToDisk(int preset) override;
+    void StoreAllToDisk() override;
+    bool RecallPresetFromDisk(int preset) override;
+    bool LoadAllFromDisk() override;
     void AcknowledgeChange() override;
     void ClearAllPresets() override;
     void ClearPreset(int preset) override;
