@@ -154,9 +154,11 @@ void CCompressorFunction::ReadConfiguration(const ConfigImage& image, bool bypas
     const SplitValues split = image.Floats<SPLIT_VALUES>(indices_[2]);
     const double s0 = split[0];
     const double s3 = split[3];
-    const double ratio = 8.0 * s3 / (2.0 * s3 + s0);
-    if (2.0 * s3 + s0 != 0.0 && ratio >= 0.0) {
-        const double omega = FS * std::sqrt(ratio);
+    // A zeroed or garbled split has no frequency: the object keeps the one it had.
+    const double denominator = 2.0 * s3 + s0;
+    const double square = denominator != 0.0 ? 8.0 * s3 / denominator : -1.0;
+    if (square >= 0.0) {
+        const double omega = FS * std::sqrt(square);
         KeepIfFinite(crossoverFrequency,
                      RoundTo(FS * std::atan(omega / (2.0 * FS)) / std::numbers::pi, 0));
     }

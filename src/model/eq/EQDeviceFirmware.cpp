@@ -82,9 +82,9 @@ bool CEQDevice::WriteFactoryImage(const ResourceStore& programs, ProgressSink* p
         ok &= Write(address, words);
     };
     std::array<std::uint16_t, 4> check{};
-    channel0_->LoadProgram(programs, PROGRAM0_ID, PROGRAM0_ADDRESS, check[0], check[2]);
+    ok &= channel0_->LoadProgram(programs, PROGRAM0_ID, PROGRAM0_ADDRESS, check[0], check[2]);
     next();
-    channel1_->LoadProgram(programs, PROGRAM1_ID, PROGRAM1_ADDRESS, check[1], check[3]);
+    ok &= channel1_->LoadProgram(programs, PROGRAM1_ID, PROGRAM1_ADDRESS, check[1], check[3]);
     next();
     write(PROGRAM_CHECK_ADDRESS, check);
     const std::span<const std::uint16_t> map = channel0_->SectionMap();

@@ -428,3 +428,18 @@ TEST_F(EQDeviceTest, StatusPollAnnouncesOnlyChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EQDeviceTest, DownloadWhoseProgramWritesFailSaysSo) {
+    MakeDevice(0x0000);
+    // The first program blocks get no answer; everything after them goes through.
+    processor_.InjectFaults(FakeProcessor::Fault::Silence, 8);
+    eq_->DownloadDSPFirmware();
+    const auto messages = ui_.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "The DSP firmware download failed.");
+    EXPECT_EQ(eq_->GetPresetEntry(0)->GetName(), "Factory Default") << "the rest went through";
+}
+
+}  // namespace
