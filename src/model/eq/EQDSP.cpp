@@ -3,7 +3,6 @@
 #include "bus/Device.h"
 #include "bus/SerialMessage.h"
 #include "bus/System.h"
-#include "bus/WindowMessages.h"
 #include "model/ConfigImage.h"
 #include "model/GraphicEQFunction.h"
 #include "model/ParametricFunction.h"
