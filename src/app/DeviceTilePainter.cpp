@@ -5,12 +5,15 @@
 #include <algorithm>
 
 #include "app/TrellFamily.h"
+#include "model/eq/EQDevice.h"
 
 namespace {
 const QColor WHITE(255, 255, 255);
 const QColor RED(255, 0, 0);
 const QColor SELECTED_FIELD(120, 0, 0);
 const QColor MUTE_ON(255, 255, 0);
+const QColor LED_GREEN(0, 255, 0);
+const QColor LED_ORANGE(255, 128, 0);
 
 QColor LampColor(CTrellDevice::Lamp lamp, const QColor& off) {
     switch (lamp) {
@@ -96,6 +99,37 @@ TrellTileLayout TrellTileLayout::For(const QRect& tile, int inputs, int outputs)
     return layout;
 }
 
+EQTileLayout EQTileLayout::For(const QRect& tile) {
+    EQTileLayout layout;
+    const int l = tile.left();
+    const int t = tile.top();
+    // The right and bottom edges as the exclusive coordinates the boxes are measured from.
+    const int r = tile.right() + 1;
+    const int b = tile.bottom() + 1;
+    const int m = t + (b - t) / 2;
+    layout.indexText = QRect(QPoint(l + 2, t + 4), QPoint(l + 17, t + 18));
+    layout.familyText = QRect(QPoint(l + 2, t + 24), QPoint(l + 17, t + 38));
+    layout.separatorX = l + 18;
+    const auto box = [](int left, int top, int right, int bottom) {
+        return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    };
+    layout.nameBoxes[0] = box(l + 42, t + 4, r - 48, m - 2);
+    layout.nameBoxes[1] = box(l + 42, m + 2, r - 48, b - 4);
+    for (int k = 0; k < 2; ++k) {
+        const QRect& n = layout.nameBoxes[k];
+        const int right = n.right() + 1;
+        const int bottom = n.bottom() + 1;
+        layout.letters[k] = box(n.left() - 21, n.top(), n.left() - 11, n.top() + 15);
+        layout.greenLeds[k] = QRect(n.left() - 12, n.top() + 2, LED_SIZE, LED_SIZE);
+        layout.redLeds[k] = QRect(right + 2, n.top() + 2, LED_SIZE, LED_SIZE);
+        layout.mLamps[k] = box(right + 16, n.top(), right + 27, bottom);
+    }
+    const QRect& upper = layout.nameBoxes[0];
+    layout.bLamp = box(upper.right() + 1 + 31, upper.top(), upper.right() + 1 + 43,
+                       layout.nameBoxes[1].bottom() + 1);
+    return layout;
+}
+
 TileColors TileColors::From(const QPalette& palette) {
     return {palette.color(QPalette::Active, QPalette::Button),
             palette.color(QPalette::Active, QPalette::Dark),
@@ -106,9 +140,10 @@ TileColors TileColors::From(const QPalette& palette) {
 
 void DeviceTilePainter::DrawTile(QPainter& painter, const CDevice& device, const QRect& tile,
                                  bool selected) const {
-    // Integration point: the equaliser tile (CEQDevice) joins here when its device class lands.
     if (const auto* trell = AsFamily<CTrellDevice>(device)) {
         DrawTile(painter, *trell, tile, selected);
+    } else if (const auto* eq = AsFamily<CEQDevice>(device)) {
+        DrawTile(painter, *eq, tile, selected);
     }
 }
 
@@ -164,4 +199,73 @@ void DeviceTilePainter::DrawLamp(QPainter& painter, const QRect& lamp, const QCo
 void DeviceTilePainter::DrawMute(QPainter& painter, const QRect& box, bool muted) const {
     painter.fillRect(box, muted ? MUTE_ON : colors_.face);
     CentredText(painter, box, QStringLiteral("M"), muted ? RED : colors_.shadow);
+}
+
+void DeviceTilePainter::DrawTile(QPainter& painter, const CEQDevice& device, const QRect& tile,
+                                 bool selected) const {
+    const CEQDevice::TileContent content = device.GetTileContent();
+    const EQTileLayout layout = EQTileLayout::For(tile);
+    painter.save();
+
+    const QColor codeColor = selected ? RED : colors_.darkShadow;
+    CentredText(painter, layout.indexText,
+                QString::asprintf("%02d", static_cast<int>(content.slot) + 1), codeColor);
+    CentredText(painter, layout.familyText, QStringLiteral("CM"), codeColor);
+    painter.setPen(colors_.darkShadow);
+    painter.drawLine(layout.separatorX, tile.top(), layout.separatorX, tile.bottom() - 1);
+    painter.setPen(WHITE);
+    painter.drawLine(layout.separatorX + 1, tile.top() + 1, layout.separatorX + 1,
+                     tile.bottom() - 1);
+
+    const bool linked = content.mode == 2;
+    const QString lines[2] = {QString::fromStdString(content.line1),
+                              QString::fromStdString(content.line2)};
+    const std::uint32_t s = content.status;
+    const bool green[2] = {(s & CEQDevice::STATUS_GREEN_UPPER) != 0,
+                           (s & CEQDevice::STATUS_GREEN_LOWER) != 0};
+    const bool red[2] = {(s & CEQDevice::STATUS_RED_UPPER) != 0,
+                         (s & CEQDevice::STATUS_RED_LOWER) != 0};
+    const bool orange[2] = {(s & CEQDevice::STATUS_ORANGE_UPPER) != 0,
+                            (s & CEQDevice::STATUS_ORANGE_LOWER) != 0};
+    const bool lampM[2] = {(s & CEQDevice::STATUS_LAMP_M_UPPER) != 0,
+                           (s & CEQDevice::STATUS_LAMP_M_LOWER) != 0};
+    for (int k = 0; k < 2; ++k) {
+        const QRect& box = layout.nameBoxes[k];
+        // While linked both channels are the selected one.
+        const bool active = selected && (linked || content.mode == k);
+        if (active) painter.fillRect(box, SELECTED_FIELD);
+        Frame3d(painter, box, WHITE, colors_.darkShadow);
+        CentredText(painter, box, lines[k], active ? RED : colors_.grayText);
+        if (!linked) {
+            CentredText(painter, layout.letters[k],
+                        k == 0 ? QStringLiteral("L") : QStringLiteral("R"),
+                        active ? RED : colors_.darkShadow);
+        }
+        DrawLampBox(painter, layout.mLamps[k], QStringLiteral("M"), lampM[k]);
+        DrawLed(painter, layout.greenLeds[k], green[k] ? LED_GREEN : colors_.face);
+        DrawLed(painter, layout.redLeds[k], red[k] ? RED : orange[k] ? LED_ORANGE : colors_.face);
+    }
+    DrawLampBox(painter, layout.bLamp, QStringLiteral("B"), (s & CEQDevice::STATUS_LAMP_B) != 0);
+    painter.restore();
+}
+
+void DeviceTilePainter::DrawLed(QPainter& painter, const QRect& led, const QColor& fill) const {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    const QRect ring = led.adjusted(0, 0, -1, -1);
+    painter.setPen(colors_.highlight);
+    painter.drawArc(ring, 45 * 16, 180 * 16);
+    painter.setPen(colors_.darkShadow);
+    painter.drawArc(ring, 225 * 16, 180 * 16);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawEllipse(led.adjusted(1, 1, -1, -1));
+    painter.restore();
+}
+
+void DeviceTilePainter::DrawLampBox(QPainter& painter, const QRect& box, const QString& letter,
+                                    bool lit) const {
+    painter.fillRect(box, lit ? MUTE_ON : colors_.face);
+    CentredText(painter, box, letter, lit ? RED : colors_.shadow);
 }

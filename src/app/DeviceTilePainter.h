@@ -5,6 +5,7 @@
 #include <vector>
 
 class CDevice;
+class CEQDevice;
 class CTrellDevice;
 class QPainter;
 class QPalette;
@@ -31,6 +32,25 @@ struct TrellTileLayout {
     static TrellTileLayout For(const QRect& tile, int inputs, int outputs);
 };
 
+// Where the parts of an equaliser tile go: slot number and family code at the left, one name
+// box per channel (upper: first, lower: second) with its channel letter, green LED, red or
+// orange LED and "M" lamp, and the "B" lamp spanning both rows at the right.
+struct EQTileLayout {
+    static constexpr int LED_SIZE = 10;
+
+    QRect indexText;
+    QRect familyText;
+    int separatorX = 0;  // dark line here, light line one pixel to the right
+    QRect nameBoxes[2];
+    QRect letters[2];
+    QRect greenLeds[2];
+    QRect redLeds[2];
+    QRect mLamps[2];
+    QRect bLamp;
+
+    static EQTileLayout For(const QRect& tile);
+};
+
 // The system colours a tile is drawn with.
 struct TileColors {
     QColor face;        // button face
@@ -53,10 +73,16 @@ class DeviceTilePainter {
     void DrawTile(QPainter& painter, const CDevice& device, const QRect& tile, bool selected) const;
     void DrawTile(QPainter& painter, const CTrellDevice& device, const QRect& tile,
                   bool selected) const;
+    void DrawTile(QPainter& painter, const CEQDevice& device, const QRect& tile,
+                  bool selected) const;
 
   private:
     void DrawLamp(QPainter& painter, const QRect& lamp, const QColor& fill) const;
     void DrawMute(QPainter& painter, const QRect& box, bool muted) const;
+    // A raised LED: light rim on the upper left, dark on the lower right.
+    void DrawLed(QPainter& painter, const QRect& led, const QColor& fill) const;
+    // A lamp box with its letter, yellow with red text when lit.
+    void DrawLampBox(QPainter& painter, const QRect& box, const QString& letter, bool lit) const;
 
     TileColors colors_;
 };

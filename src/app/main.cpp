@@ -3,6 +3,7 @@
 
 #include "app/MainApp.h"
 #include "app/PageRegistry.h"
+#include "model/eq/EQDeviceFactory.h"
 #include "model/xover/TrellDeviceFactory.h"
 #include "pages_xover/TrellPages.h"
 
@@ -12,7 +13,12 @@ int main(int argc, char** argv) {
     PageRegistry pages;  // outlives the application object
     RegisterTrellPages(pages);
     CMainApp app;
-    app.SetDeviceFactories(&MakeTrellDevice, &MakeOfflineDevice);
+    // Each family makes the devices of its own types and declines the others.
+    const auto makeDevice = [](CSystem* system, std::uint16_t serial, std::uint16_t type) {
+        if (CDevice* device = MakeEQDevice(system, serial, type)) return device;
+        return MakeTrellDevice(system, serial, type);
+    };
+    app.SetDeviceFactories(makeDevice, &MakeOfflineDevice);
     app.SetPages(&pages);
     if (!app.InitInstance()) return 0;
     return QApplication::exec();

@@ -89,7 +89,7 @@ int CDSP::WriteSections(std::span<const ConfigSection> sections,
     return message.GetResult();
 }
 
-void CDSP::LoadProgram(const ResourceStore& resources, std::uint16_t resourceId,
+bool CDSP::LoadProgram(const ResourceStore& resources, std::uint16_t resourceId,
                        std::uint32_t address, std::uint16_t& wordCount, std::uint16_t& wordSum) {
     const std::optional<std::vector<std::uint8_t>> image = resources.Find("LDR", resourceId);
     if (!image) throw CorvanixError("DSP program " + std::to_string(resourceId) + " not found");
@@ -104,15 +104,18 @@ void CDSP::LoadProgram(const ResourceStore& resources, std::uint16_t resourceId,
     }
     wordCount = static_cast<std::uint16_t>(words.size());
     wordSum = frame::WordSum(words);
-    if (system_ == nullptr || device_ == nullptr) return;
+    if (system_ == nullptr || device_ == nullptr) return false;
 
     CSerialMessage message(device_);
     const std::span<const std::uint16_t> all(words);
+    bool written = true;
     for (std::size_t first = 0; first < all.size(); first += PROGRAM_BLOCK_WORDS) {
         const auto block = all.subspan(first, std::min(PROGRAM_BLOCK_WORDS, all.size() - first));
         message.BuildMemoryWrite(device_->GetSerialNumber(), device_->GetDeviceType(), address,
                                  block);
         system_->SendAndWait(&message);
+        written &= message.GetResult() == CSerialMessage::RESULT_OK;
         address += PROGRAM_BLOCK_BYTES;
     }
+    return written;
 }

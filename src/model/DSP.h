@@ -62,10 +62,10 @@ class CDSP {
                       std::span<const std::uint32_t> values, bool bypassed);
 
     // Uploads DSP program image "LDR" `resourceId` from `resources` to device memory at
-    // `address` in blocks of 128 words; gives its word count and 16-bit word sum. The writes'
-    // results are not examined (the device's loader checks count and sum). Throws
-    // CorvanixError when the program holds no such image.
-    void LoadProgram(const ResourceStore& resources, std::uint16_t resourceId,
+    // `address` in blocks of 128 words; gives its word count and 16-bit word sum. Returns
+    // whether every block was written (the device's loader checks count and sum as well).
+    // Throws CorvanixError when the program holds no such image.
+    bool LoadProgram(const ResourceStore& resources, std::uint16_t resourceId,
                      std::uint32_t address, std::uint16_t& wordCount, std::uint16_t& wordSum);
 
     CSystem* GetSystem() const { return system_; }

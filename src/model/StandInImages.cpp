@@ -94,6 +94,10 @@ std::vector<std::uint8_t> DspProgram(std::uint16_t id) {
         size = INPUT_PROGRAM_BYTES;
     } else if (id == OUTPUT_PROGRAM_ID) {
         size = OUTPUT_PROGRAM_BYTES;
+    } else if (id == EQ_PROGRAM0_ID) {
+        size = EQ_PROGRAM0_BYTES;
+    } else if (id == EQ_PROGRAM1_ID) {
+        size = EQ_PROGRAM1_BYTES;
     } else {
         throw std::invalid_argument("no stand-in for this DSP program");
     }

@@ -17,8 +17,12 @@ inline constexpr std::uint16_t OUTPUT_PROGRAM_ID = 279;  // "LDR": the output DS
 inline constexpr std::uint16_t FRONT_FIRMWARE_ID = 296;  // "FIRMWARE": the front controller's
 inline constexpr std::size_t INPUT_PROGRAM_BYTES = 9852;
 inline constexpr std::size_t OUTPUT_PROGRAM_BYTES = 12072;
+inline constexpr std::uint16_t EQ_PROGRAM0_ID = 154;  // "LDR": the equaliser's first DSP
+inline constexpr std::uint16_t EQ_PROGRAM1_ID = 155;  // "LDR": the equaliser's second DSP
+inline constexpr std::size_t EQ_PROGRAM0_BYTES = 10002;
+inline constexpr std::size_t EQ_PROGRAM1_BYTES = 8706;
 
-// The stand-in for DSP program 278 or 279, of that program's size: a text naming it a
+// The stand-in for DSP program 278, 279, 154 or 155, of that program's size: a text naming it a
 // stand-in, then fixed pseudo-random words. Throws std::invalid_argument for any other id.
 std::vector<std::uint8_t> DspProgram(std::uint16_t id);
 

@@ -17,6 +17,11 @@ TEST(QtResourceStoreTest, FindsTheStandInImagesBuiltIntoTheProgram) {
     ASSERT_TRUE(input && output && firmware);
     EXPECT_EQ(*input, standin::DspProgram(278));
     EXPECT_EQ(*output, standin::DspProgram(279));
+    for (std::uint16_t id : {standin::EQ_PROGRAM0_ID, standin::EQ_PROGRAM1_ID}) {
+        const auto program = store.Find("LDR", id);
+        ASSERT_TRUE(program) << id;
+        EXPECT_EQ(*program, standin::DspProgram(id));
+    }
     const std::string text = standin::FrontFirmware();
     EXPECT_EQ(*firmware, std::vector<std::uint8_t>(text.begin(), text.end()));
 }

@@ -28,7 +28,10 @@ TEST(StandInImages, SRecordsMatchKnownLines) {
 }
 
 TEST(StandInImages, DspProgramsHaveTheirSizesAndSayWhatTheyAre) {
-    for (auto [id, size] : {std::pair<std::uint16_t, std::size_t>{278, 9852}, {279, 12072}}) {
+    for (auto [id, size] : {std::pair<std::uint16_t, std::size_t>{278, 9852},
+                            {279, 12072},
+                            {154, 10002},
+                            {155, 8706}}) {
         const std::vector<std::uint8_t> image = standin::DspProgram(id);
         EXPECT_EQ(image.size(), size);
         const std::string head(image.begin(), image.begin() + 40);
@@ -36,7 +39,8 @@ TEST(StandInImages, DspProgramsHaveTheirSizesAndSayWhatTheyAre) {
         EXPECT_EQ(standin::DspProgram(id), image) << "made the same every time";
     }
     EXPECT_NE(standin::DspProgram(278), standin::DspProgram(279));
-    EXPECT_THROW(standin::DspProgram(154), std::invalid_argument);
+    EXPECT_NE(standin::DspProgram(154), standin::DspProgram(155));
+    EXPECT_THROW(standin::DspProgram(153), std::invalid_argument);
 }
 
 // One line of the text, checked: "S", type, count, address, data, checksum.

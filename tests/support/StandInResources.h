@@ -7,6 +7,8 @@
 inline void AddStandInImages(MemoryResourceStore& store) {
     store.Add("LDR", standin::INPUT_PROGRAM_ID, standin::DspProgram(standin::INPUT_PROGRAM_ID));
     store.Add("LDR", standin::OUTPUT_PROGRAM_ID, standin::DspProgram(standin::OUTPUT_PROGRAM_ID));
+    store.Add("LDR", standin::EQ_PROGRAM0_ID, standin::DspProgram(standin::EQ_PROGRAM0_ID));
+    store.Add("LDR", standin::EQ_PROGRAM1_ID, standin::DspProgram(standin::EQ_PROGRAM1_ID));
     const std::string firmware = standin::FrontFirmware();
     store.Add("FIRMWARE", standin::FRONT_FIRMWARE_ID,
               std::vector<std::uint8_t>(firmware.begin(), firmware.end()));

@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
         const std::filesystem::path folder = argv[1];
         std::filesystem::create_directories(folder);
         bool ok = true;
-        for (std::uint16_t id : {standin::INPUT_PROGRAM_ID, standin::OUTPUT_PROGRAM_ID}) {
+        for (std::uint16_t id : {standin::INPUT_PROGRAM_ID, standin::OUTPUT_PROGRAM_ID,
+                                 standin::EQ_PROGRAM0_ID, standin::EQ_PROGRAM1_ID}) {
             const std::vector<std::uint8_t> image = standin::DspProgram(id);
             ok &= Write(folder / ("ldr" + std::to_string(id) + "-standin.bin"), image.data(),
                         image.size());

@@ -125,23 +125,6 @@ void SaveWithWorker(CSystem& system, const std::string& path, const std::string&
     if (shown == MessageResult::Ok) Report(ui, *outcome);
 }
 
-std::vector<std::uint8_t> BytesOfWords(std::span<const std::uint16_t> words) {
-    std::vector<std::uint8_t> bytes(2 * words.size());
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        bytes[2 * i] = static_cast<std::uint8_t>(words[i] & 0xFF);
-        bytes[2 * i + 1] = static_cast<std::uint8_t>(words[i] >> 8);
-    }
-    return bytes;
-}
-
-std::vector<std::uint16_t> WordsOfBytes(std::span<const std::uint8_t> bytes) {
-    std::vector<std::uint16_t> words(bytes.size() / 2);
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        words[i] = static_cast<std::uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
-    }
-    return words;
-}
-
 Outcome ReadDevice(CDevice& device, std::uint32_t address, std::size_t bytes, std::size_t piece,
                    std::vector<std::uint8_t>& out, ProgressSink* bar, const ProgressTask* abort) {
     piece = std::max<std::size_t>(2, piece & ~std::size_t{1});
@@ -173,32 +156,6 @@ Outcome WriteDevice(CDevice& device, std::uint32_t address, std::span<const std:
         return Failure(DEVICE_FAILED_TEXT);
     }
     return {};
-}
-
-std::vector<std::uint8_t> ReadExactBlock(CByteStream& stream, std::size_t size) {
-    std::int32_t stored = 0;
-    stream.ReadLong(stored);
-    if (stored < 0 || static_cast<std::size_t>(stored) != size) throw FileFormatError();
-    std::vector<std::uint8_t> bytes(size);
-    if (stream.Read(bytes.data(), size) != size) throw FileFormatError();
-    return bytes;
-}
-
-void WriteBytesBlock(CByteStream& stream, std::span<const std::uint8_t> bytes) {
-    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-        throw CorvanixError("The block is too large for a file.");
-    }
-    stream.WriteLong(static_cast<std::int32_t>(bytes.size()));
-    stream.Write(bytes.data(), bytes.size());
-}
-
-std::string FileNameTime(std::time_t time) {
-    std::tm local{};
-    localtime_r(&time, &local);
-    char text[64];
-    std::snprintf(text, sizeof text, "%02d_%02d_%04d %02dh%02d", local.tm_mday, local.tm_mon + 1,
-                  local.tm_year + 1900, local.tm_hour, local.tm_min);
-    return text;
 }
 
 }  // namespace trell_files

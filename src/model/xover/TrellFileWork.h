@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/DeviceFileBlocks.h"
 #include "model/xover/TrellFileFormat.h"
 #include "platform/CorvanixError.h"
 
@@ -45,11 +46,14 @@ Outcome Failure(std::string text);
 // with the exclamation icon.
 void Report(UiServices& ui, const Outcome& outcome);
 
-// A file that is not what its kind says: cut short, or a block of the wrong size.
-class FileFormatError : public CorvanixError {
-  public:
-    FileFormatError() : CorvanixError(INVALID_FORMAT_TEXT) {}
-};
+// The block moves and names both families' files share.
+using device_files::BytesOfWords;
+using device_files::FileFormatError;
+using device_files::FileNameTime;
+using device_files::ReadExactBlock;
+using device_files::WordsOfBytes;
+using device_files::WriteBytesBlock;
+
 // The outcome for what reading a file threw: InvalidFormat for a file that is malformed or
 // ends too soon, Failed with the system's reason for one that cannot be read.
 Outcome ReadFailure(const CorvanixError& error);
@@ -76,10 +80,6 @@ using FileWrite =
 void SaveWithWorker(CSystem& system, const std::string& path, const std::string& caption,
                     const WorkerTexts& texts, FileWrite write);
 
-// Device memory moves as little-endian words; files carry those bytes unchanged.
-std::vector<std::uint8_t> BytesOfWords(std::span<const std::uint16_t> words);
-std::vector<std::uint16_t> WordsOfBytes(std::span<const std::uint8_t> bytes);
-
 // Reads `bytes` bytes (an even number) from device memory at `address` into `out`, in pieces
 // of `piece` bytes, with `bar` (if any) running across the whole. Failed at the first read that
 // fails; with `abort` given, Aborted when its user has aborted by the end of a piece.
@@ -90,13 +90,5 @@ Outcome ReadDevice(CDevice& device, std::uint32_t address, std::size_t bytes, st
 // that fails.
 Outcome WriteDevice(CDevice& device, std::uint32_t address, std::span<const std::uint8_t> bytes,
                     ProgressSink* bar = nullptr);
-
-// Reads a block that must hold exactly `size` bytes; any other size, or a file that ends
-// inside it, throws FileFormatError. Nothing larger than `size` is ever allocated.
-std::vector<std::uint8_t> ReadExactBlock(CByteStream& stream, std::size_t size);
-void WriteBytesBlock(CByteStream& stream, std::span<const std::uint8_t> bytes);
-
-// "%02d_%02d_%04d %02dh%02d" of a time in local time: day, month, year, hour, minute.
-std::string FileNameTime(std::time_t time);
 
 }  // namespace trell_files

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/FakeProcessor.h"
+#include "support/PtyPeer.h"
+
+// An equaliser processor (M20) on the far side of a pseudo-terminal, for tests that run the
+// product's termios port and bus worker against a device that keeps its memory image: it
+// registers (identity of controller firmware 0x0201 and DSP program 29, a valid program in its
+// status), answers memory reads and writes, applies section writes and bypass switches to its
+// channels' configuration images, takes scattered directory writes, and stores and recalls
+// presets between the configuration images and state block and the preset areas.
+//
+// Threads: the peer's thread serves the frames; the accessors may be called from any thread.
+class SimulatedEqualiserPeer {
+  public:
+    static constexpr std::uint32_t CHANNEL0_IMAGE = 0x40C000;
+    static constexpr std::uint32_t CHANNEL1_IMAGE = 0x40C800;
+    static constexpr std::uint32_t STATE_BLOCK = 0x43D000;
+
+    explicit SimulatedEqualiserPeer(std::uint16_t serial);
+    ~SimulatedEqualiserPeer();
+    SimulatedEqualiserPeer(const SimulatedEqualiserPeer&) = delete;
+    SimulatedEqualiserPeer& operator=(const SimulatedEqualiserPeer&) = delete;
+
+    const std::string& SlavePath() const { return peer_.SlavePath(); }
+    std::uint16_t Serial() const { return processor_.Serial(); }
+
+    std::vector<std::uint16_t> Words(std::uint32_t address, std::size_t count) const {
+        return processor_.Words(address, count);
+    }
+    void SetWords(std::uint32_t address, const std::vector<std::uint16_t>& words) {
+        processor_.SetWords(address, words);
+    }
+    std::vector<PtyPeer::Frame> Frames() const { return peer_.Frames(); }
+
+  private:
+    PtyPeer::Reply Answer(const PtyPeer::Frame& frame);
+    void Copy(std::uint32_t from, std::uint32_t to, std::size_t words);
+
+    FakeProcessor processor_;
+    PtyPeer peer_;  // last: its thread is stopped first
+};
