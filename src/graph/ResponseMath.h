@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "graph/ResponseTables.h"
+
+// Pure response evaluation on the shared tables. Thread-safe.
+
+// H(z) = (b0 + b1 z^-1 + ... ) / (1 + a1 z^-1 + ...) with n coefficients per polynomial (1 to
+// 6; a[0] is never read) at the table points start, start + stride, ... (count of them), each
+// written to the same index of out. Points past the table end are not evaluated.
+void Freqz(std::span<const double> b, std::span<const double> a, ResponseArray& out,
+           std::size_t start, std::size_t stride, std::size_t count, int n);
+
+// total[k] *= response[k] for every point.
+void MultiplyInto(ResponseArray& total, const ResponseArray& response);
+
+// The response of a section applied twice, given as its expanded fourth-order product (five
+// numerator and denominator values, a0 = 1). The quartic evaluated as one polynomial loses
+// accuracy where the poles sit close to z = 1; the section it is the square of does not. Falls
+// back to the quartic when the coefficients are not the square of a section.
+void SquaredSectionResponse(std::span<const double, 5> b, std::span<const double, 5> a,
+                            ResponseArray& out, std::size_t start, std::size_t stride,
+                            std::size_t count);
+
+// Cascade of sections of three coefficients each (b0, b1, b2 and a0, a1, a2 with a0 read as
+// 1), section after section: out = product of the sections' responses at every point.
+void CascadeResponse(std::span<const double> b, std::span<const double> a, std::size_t sections,
+                     ResponseArray& out);
+
+// 20 log10 |h|; never NaN: a zero or non-finite magnitude gives the lowest level, an infinite
+// one the highest.
+double LevelDb(Complex h);
+inline constexpr double kLowestLevelDb = -400.0;
+inline constexpr double kHighestLevelDb = 400.0;
+
+// Glide step limiters. StepRatioLimited: target unless it lies more than the ratio r (> 1)
+// away from current, then current times or divided by r. StepDifferenceLimited: target unless
+// it lies more than d (> 0) away, then current plus or minus d.
+double StepRatioLimited(double target, double current, double ratio);
+double StepDifferenceLimited(double target, double current, double step);
