@@ -185,9 +185,9 @@ void CHf_EQGraph::ComputeBands(const CGraphicEQFunction& eq, bool allPoints) {
             BandResponse(eq, b, bandResponse_[b], 0, 1, kResponsePoints);
         else
             BandResponse(eq, b, bandResponse_[b], BandPoint(0), 20, kEqBands);
-        for (std::size_t k = allPoints ? 0 : BandPoint(0); k < kResponsePoints;
-             k += allPoints ? 1 : 20)
-            bandLevel_[b][k] = LevelDb(bandResponse_[b][k]);
+        // The solver reads the levels at the band centres only.
+        for (std::size_t r = 0; r < kEqBands; ++r)
+            bandLevel_[b][BandPoint(r)] = LevelDb(bandResponse_[b][BandPoint(r)]);
     }
 }
 

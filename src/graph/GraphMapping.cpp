@@ -4,13 +4,6 @@
 
 #include "graph/ResponseMath.h"
 
-int ToPixel(double value) {
-    if (std::isnan(value)) return 0;
-    if (value > kPixelLimit) return kPixelLimit;
-    if (value < -kPixelLimit) return -kPixelLimit;
-    return static_cast<int>(std::trunc(value));
-}
-
 int GraphMapping::CurveX(std::size_t k) const {
     return ToPixel(GetResponseTables().log[k] * xscale + x0);
 }

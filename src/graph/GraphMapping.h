@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <cmath>
 
 #include "graph/ResponseTables.h"
 
@@ -39,7 +40,12 @@ struct GraphMapping {
 
 // A pixel from a double: truncated toward zero, clamped to +-kPixelLimit, 0 for NaN.
 inline constexpr int kPixelLimit = 1 << 20;
-int ToPixel(double value);
+inline int ToPixel(double value) {
+    if (std::isnan(value)) return 0;
+    if (value > kPixelLimit) return kPixelLimit;
+    if (value < -kPixelLimit) return -kPixelLimit;
+    return static_cast<int>(value);  // the conversion truncates toward zero
+}
 
 // The hit box of a handle at `handle`: from (x - 5, y - 5) inclusive to (x + 5, y + 5)
 // exclusive.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 void Freqz(std::span<const double> b, std::span<const double> a, ResponseArray& out,
            std::size_t start, std::size_t stride, std::size_t count, int n) {
@@ -9,19 +10,30 @@ void Freqz(std::span<const double> b, std::span<const double> a, ResponseArray& 
     const std::size_t terms =
         std::min({static_cast<std::size_t>(std::clamp(n, 1, 6)), b.size(), a.size()});
     if (terms == 0 || stride == 0) return;
+    if (terms == 3) {
+        // The biquad, the common case, without the loop over terms.
+        for (std::size_t i = 0, k = start; i < count && k < kResponsePoints; ++i, k += stride) {
+            const Complex z1 = tables.delay[k][0];
+            const Complex z2 = tables.delay[k][1];
+            out[k] = Divide(b[0] + b[1] * z1 + b[2] * z2, 1.0 + a[1] * z1 + a[2] * z2);
+        }
+        return;
+    }
     for (std::size_t i = 0, k = start; i < count && k < kResponsePoints; ++i, k += stride) {
         Complex num(b[0], 0.0);
         Complex den(1.0, 0.0);
         for (std::size_t t = 1; t < terms; ++t) {
-            num += b[t] * tables.delay[k][t - 1];
+            num += b[t] * tables.delay[k][t - 1];  // real times complex: no guard involved
             den += a[t] * tables.delay[k][t - 1];
         }
-        out[k] = num / den;
+        // Plain arithmetic: std::complex's division and product guard against infinities at
+        // several times the cost, and these values are finite or the level code handles them.
+        out[k] = Divide(num, den);
     }
 }
 
 void MultiplyInto(ResponseArray& total, const ResponseArray& response) {
-    for (std::size_t k = 0; k < kResponsePoints; ++k) total[k] *= response[k];
+    for (std::size_t k = 0; k < kResponsePoints; ++k) total[k] = Multiply(total[k], response[k]);
 }
 
 void SquaredSectionResponse(std::span<const double, 5> b, std::span<const double, 5> a,
@@ -49,24 +61,36 @@ void SquaredSectionResponse(std::span<const double, 5> b, std::span<const double
     }
     Freqz(sb, sa, out, start, stride, count, 3);
     for (std::size_t i = 0, k = start; i < count && k < kResponsePoints; ++i, k += stride)
-        out[k] *= out[k];
+        out[k] = Multiply(out[k], out[k]);
 }
 
 void CascadeResponse(std::span<const double> b, std::span<const double> a, std::size_t sections,
                      ResponseArray& out) {
-    out.fill(Complex(1.0, 0.0));
-    ResponseArray section;
-    for (std::size_t s = 0; s < sections && 3 * s + 3 <= b.size() && 3 * s + 3 <= a.size(); ++s) {
-        Freqz(b.subspan(3 * s, 3), a.subspan(3 * s, 3), section, 0, 1, kResponsePoints, 3);
-        MultiplyInto(out, section);
+    const ResponseTables& tables = GetResponseTables();
+    sections = std::min({sections, b.size() / 3, a.size() / 3});
+    for (std::size_t k = 0; k < kResponsePoints; ++k) {
+        const Complex z1 = tables.delay[k][0];
+        const Complex z2 = tables.delay[k][1];
+        Complex total(1.0, 0.0);
+        for (std::size_t s = 0; s < sections; ++s) {
+            const double* bs = &b[3 * s];
+            const double* as = &a[3 * s];
+            const Complex num = bs[0] + bs[1] * z1 + bs[2] * z2;
+            const Complex den = 1.0 + as[1] * z1 + as[2] * z2;
+            total = Multiply(total, Divide(num, den));
+        }
+        out[k] = total;
     }
 }
 
 double LevelDb(Complex h) {
-    const double magnitude = std::sqrt(h.real() * h.real() + h.imag() * h.imag());
-    if (std::isinf(magnitude)) return kHighestLevelDb;
-    if (!(magnitude > 0.0) || !std::isfinite(magnitude)) return kLowestLevelDb;
-    return std::clamp(20.0 * std::log10(magnitude), kLowestLevelDb, kHighestLevelDb);
+    // 20 log10 |h| as 10 / ln 10 * ln |h|^2: no square root, and the natural logarithm is the
+    // cheapest the library has.
+    const double power = h.real() * h.real() + h.imag() * h.imag();
+    if (std::isinf(power)) return kHighestLevelDb;
+    if (!(power > 0.0) || !std::isfinite(power)) return kLowestLevelDb;
+    constexpr double kDbPerNeper = 10.0 / std::numbers::ln10;
+    return std::clamp(kDbPerNeper * std::log(power), kLowestLevelDb, kHighestLevelDb);
 }
 
 double StepRatioLimited(double target, double current, double ratio) {

@@ -13,6 +13,17 @@
 void Freqz(std::span<const double> b, std::span<const double> a, ResponseArray& out,
            std::size_t start, std::size_t stride, std::size_t count, int n);
 
+// x * y without std::complex's guards for infinite parts (the levels handle non-finite values).
+inline Complex Multiply(Complex x, Complex y) {
+    return {x.real() * y.real() - x.imag() * y.imag(), x.real() * y.imag() + x.imag() * y.real()};
+}
+// n / d, likewise.
+inline Complex Divide(Complex n, Complex d) {
+    const double inverse = 1.0 / (d.real() * d.real() + d.imag() * d.imag());
+    return {(n.real() * d.real() + n.imag() * d.imag()) * inverse,
+            (n.imag() * d.real() - n.real() * d.imag()) * inverse};
+}
+
 // total[k] *= response[k] for every point.
 void MultiplyInto(ResponseArray& total, const ResponseArray& response);
 
