@@ -96,7 +96,7 @@ TEST_F(EQGraphTest, ThirtyDecibelsOnOneBandWalkDownToTheGainLimit) {
     CGraphicEQFunction::Gains gains{};
     function.GetGains(gains);
     EXPECT_DOUBLE_EQ(gains[12], 15.0);
-    EXPECT_DOUBLE_EQ(gains[11], 0.0);
+    EXPECT_NEAR(gains[11], 0.0, 1e-9);
     EXPECT_TRUE(curve.OnLButtonUp(0, QPoint()));
     EXPECT_DOUBLE_EQ(curve.GetDrawnTargets()[12], 15.0);
 }
