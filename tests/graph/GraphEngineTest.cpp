@@ -162,3 +162,43 @@ TEST(CurveBinding, RebindingWhileTheEngineHoldsTheCurveFailsAndKeepsTheOldBindin
 }
 
 }  // namespace
+
+namespace {
+
+// Stores flat responses of alternating level, so a torn copy would mix two levels.
+class AlternatingCurve : public CHf_Graph {
+  public:
+    explicit AlternatingCurve(const GraphMapping* mapping)
+        : CHf_Graph(nullptr, mapping, nullptr, HandleShape::Square) {}
+    void Store(double magnitude) {
+        ResponseArray response;
+        response.fill(Complex(magnitude, 0.0));
+        StoreResponse(response);
+    }
+};
+
+TEST(CurvePoints, APaintNeverSeesAHalfWrittenCurve) {
+    GraphMapping mapping;
+    mapping.y0 = 100.0;
+    mapping.yscale = -4.0;
+    AlternatingCurve curve(&mapping);
+    curve.Init();
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (int i = 0; !stop; ++i) curve.Store(i % 2 ? 10.0 : 1.0);
+    });
+    int torn = 0;
+    for (int read = 0; read < 2000; ++read) {
+        const CurvePoints points = curve.GetPoints();
+        for (const QPoint& p : points)
+            if (p.y() != points[0].y()) {
+                ++torn;
+                break;
+            }
+    }
+    stop = true;
+    writer.join();
+    EXPECT_EQ(torn, 0);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "model/ParametricFunction.h"
 #include "model/xover/TrellParametricFunction.h"
 #include "support/TestDeadline.h"
+#include "support/TestDevices.h"
 
 namespace {
 
@@ -127,6 +128,40 @@ TEST(TrellParGraph, PassesTheFormFlagBackAndHidesItsHandles) {
     band.SetHandleVisible(false);
     EXPECT_FALSE(band.OnLButtonDown(0, band.CentrePoint()));
     EXPECT_TRUE(band.HitTest(0, band.CentrePoint()));  // the hit test ignores visibility
+}
+
+}  // namespace
+
+namespace {
+
+// The drag's snapshot becomes the device's undo record when the button goes up.
+TEST(CurveUndo, ADragHandsItsSnapshotToTheDevice) {
+    TestDevice device(nullptr, 1, 1, 1);
+    CParametricFunction function(nullptr, &device, nullptr, 1, 0, 0);
+    function.SetParams(1000.0, 0.0, 5.0);
+    GraphMapping mapping = PlotMapping();
+    CHf_ParGraph band(0, nullptr, &mapping, nullptr);
+    band.Init();
+    band.SetFunction(&function);
+    band.Update();
+    EXPECT_FALSE(band.OnLButtonUp(0, QPoint()));
+    EXPECT_FALSE(device.HasUndo());
+
+    ASSERT_TRUE(band.OnLButtonDown(0, band.CentrePoint()));
+    band.OnMouseMove(0, band.CentrePoint() + QPoint(100, -20));
+    band.Glide();
+    double f = 0.0;
+    double g = 0.0;
+    double q = 0.0;
+    function.GetParams(f, g, q);
+    EXPECT_GT(f, 2000.0);
+    EXPECT_TRUE(band.OnLButtonUp(0, QPoint()));
+    EXPECT_FALSE(band.HasSnapshot());
+    ASSERT_TRUE(device.HasUndo());
+    device.TakeUndo()->Undo();
+    function.GetParams(f, g, q);
+    EXPECT_DOUBLE_EQ(f, 1000.0);
+    EXPECT_DOUBLE_EQ(g, 0.0);
 }
 
 }  // namespace

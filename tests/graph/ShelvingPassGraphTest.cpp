@@ -278,3 +278,29 @@ INSTANTIATE_TEST_SUITE_P(
     NameByWhat());
 
 }  // namespace
+
+namespace {
+
+TEST(ShelvingDraw, TheHandleIsDrawnOnlyWhileVisible) {
+    GraphMapping mapping = PlotMapping();
+    CHf_TrebleGraph treble(nullptr, &mapping, nullptr);
+    treble.Init();
+    const QColor colour(255, 204, 0);
+    const auto draw = [&] {
+        QImage image(640, 320, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        treble.Draw(painter);
+        return image;
+    };
+    const QPoint handle = treble.HandlePoint();
+    // The shield's top-left and top-right corners.
+    QImage shown = draw();
+    EXPECT_EQ(shown.pixelColor(handle + QPoint(-3, -3)), colour);
+    EXPECT_EQ(shown.pixelColor(handle + QPoint(3, -3)), colour);
+    treble.SetHandleVisible(false);
+    QImage hidden = draw();
+    EXPECT_NE(hidden.pixelColor(handle + QPoint(-3, -3)), colour);
+}
+
+}  // namespace
