@@ -179,22 +179,40 @@ bool CHf_EQGraph::OnLButtonUp(unsigned flags, QPoint point) {
     return CHf_Graph::OnLButtonUp(flags, point);
 }
 
-void CHf_EQGraph::ComputeBands(const CGraphicEQFunction& eq, bool allPoints) {
+void CHf_EQGraph::ComputeBandCentres(const CGraphicEQFunction& eq) {
     for (std::size_t b = 0; b < kEqBands; ++b) {
-        if (allPoints)
-            BandResponse(eq, b, bandResponse_[b], 0, 1, kResponsePoints);
-        else
-            BandResponse(eq, b, bandResponse_[b], BandPoint(0), 20, kEqBands);
+        BandResponse(eq, b, bandResponse_[b], BandPoint(0), 20, kEqBands);
         // The solver reads the levels at the band centres only.
         for (std::size_t r = 0; r < kEqBands; ++r)
             bandLevel_[b][BandPoint(r)] = LevelDb(bandResponse_[b][BandPoint(r)]);
     }
 }
 
-void CHf_EQGraph::StoreProduct() {
+void CHf_EQGraph::StoreProduct(const CGraphicEQFunction& eq) {
+    // The bands' product in one pass, each band's numerator and denominator multiplied on
+    // their own: one division a point instead of thirty.
+    std::array<ResponseFactor, kEqBands> factors;
+    for (std::size_t band = 0; band < kEqBands; ++band) {
+        ResponseFactor& factor = factors[band];
+        std::array<double, 5> b{};
+        std::array<double, 5> a{};
+        int n = 0;
+        eq.ComputeCoefficients(band, b, a, n);
+        SectionCoefficients sb{};
+        SectionCoefficients sa{};
+        if (n == 5 && SquareRootOfQuartic(b, a, sb, sa)) {
+            std::copy(sb.begin(), sb.end(), factor.b.begin());
+            std::copy(sa.begin(), sa.end(), factor.a.begin());
+            factor.n = 3;
+            factor.power = 2;
+        } else {
+            factor.b = b;
+            factor.a = a;
+            factor.n = std::clamp(n, 1, 5);
+        }
+    }
     ResponseArray total;
-    total.fill(Complex(1.0, 0.0));
-    for (const ResponseArray& band : bandResponse_) ::MultiplyInto(total, band);
+    ProductResponse(factors, total);
     StoreResponse(total);
 }
 
@@ -211,7 +229,7 @@ void CHf_EQGraph::Glide() {
     EqVector adjusted = GetDrawnTargets();
     try {
         CGraphicEQFunction& eq = Equaliser();
-        ComputeBands(eq, false);
+        ComputeBandCentres(eq);
         EqCentreLevels levels{};
         for (std::size_t c = 0; c < kEqBands; ++c)
             for (std::size_t r = 0; r < kEqBands; ++r) levels[c][r] = bandLevel_[c][BandPoint(r)];
@@ -228,8 +246,7 @@ void CHf_EQGraph::Glide() {
         }
         eq.SetGains(gains);
         failureShown_ = false;
-        ComputeBands(eq, true);
-        StoreProduct();
+        StoreProduct(eq);
     } catch (...) {
         ReportFailure();
     }
@@ -239,8 +256,7 @@ void CHf_EQGraph::Update() {
     try {
         CGraphicEQFunction& eq = Equaliser();
         enabled_ = !eq.IsBypassed();
-        ComputeBands(eq, true);
-        StoreProduct();
+        StoreProduct(eq);
         const ResponseArray response = GetResponse();
         {
             std::lock_guard lock(targetsLock_);

@@ -63,8 +63,10 @@ class CHf_EQGraph : public CHf_Graph {
 
   private:
     CGraphicEQFunction& Equaliser() const;
-    void ComputeBands(const CGraphicEQFunction& eq, bool allPoints);
-    void StoreProduct();
+    // Each band's response and level at the 30 band centres, for the solver.
+    void ComputeBandCentres(const CGraphicEQFunction& eq);
+    // The overall response from the bands' coefficients, stored as the curve.
+    void StoreProduct(const CGraphicEQFunction& eq);
     void ReportFailure();
     QPoint BandHandle(std::size_t band, double level) const;
 
@@ -73,7 +75,7 @@ class CHf_EQGraph : public CHf_Graph {
     EqVector drawn_{};     // A, guarded by targetsLock_
     EqVector adjusted_{};  // B, guarded by targetsLock_
     EqVector gains_{};     // C, guarded by targetsLock_
-    // Engine thread only: band responses, their levels, the solver's system.
+    // Engine thread only: band responses and levels at the band centres, the solver's system.
     std::vector<ResponseArray> bandResponse_;
     std::vector<std::array<double, kResponsePoints>> bandLevel_;
     EqMatrix matrix_{};

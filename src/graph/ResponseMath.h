@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <span>
 
 #include "graph/ResponseTables.h"
+#include "model/FilterDesign.h"
 
 // Pure response evaluation on the shared tables. Thread-safe.
 
@@ -34,6 +36,24 @@ void MultiplyInto(ResponseArray& total, const ResponseArray& response);
 void SquaredSectionResponse(std::span<const double, 5> b, std::span<const double, 5> a,
                             ResponseArray& out, std::size_t start, std::size_t stride,
                             std::size_t count);
+
+// The section whose square b, a are (five values each, a0 = 1); false when they are not a
+// square.
+bool SquareRootOfQuartic(std::span<const double, 5> b, std::span<const double, 5> a,
+                         SectionCoefficients& sb, SectionCoefficients& sa);
+
+// One factor of a product response: (b / a)^power with n coefficients per polynomial (1 to
+// 5; a[0] read as 1) and power 1 or 2.
+struct ResponseFactor {
+    std::array<double, 5> b{};
+    std::array<double, 5> a{};
+    int n = 1;
+    int power = 1;
+};
+
+// out[k] = the product of all factors at every table point. Numerators and denominators are
+// multiplied separately and divided once a point.
+void ProductResponse(std::span<const ResponseFactor> factors, ResponseArray& out);
 
 // Cascade of sections of three coefficients each (b0, b1, b2 and a0, a1, a2 with a0 read as
 // 1), section after section: out = product of the sections' responses at every point.
