@@ -6,6 +6,7 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <thread>
 
 #include "CurveTestSupport.h"
 #include "graph/EQGraph.h"

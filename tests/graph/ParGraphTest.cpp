@@ -24,10 +24,11 @@ class CountingParametric : public CParametricFunction {
 class ParGraphTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        function.SetParams(1000.0, 0.0, 5.0);
         band.Init();
         band.SetFunction(&function);
         ASSERT_TRUE(band.GetDoneEvent().WaitFor(TEST_DEADLINE));
-        band.SetTargets({1000.0, 0.0, 5.0, 0});
+        ASSERT_DOUBLE_EQ(band.GetTargets().frequency, 1000.0);  // the update read the block
     }
     void TearDown() override { engine.Stop(); }
 
@@ -76,14 +77,8 @@ TEST_F(ParGraphTest, ShiftAndControlChangeNothingYetAskForAGlide) {
     EXPECT_DOUBLE_EQ(band.GetTargets().gain, targets.gain);
     ASSERT_TRUE(band.GetDoneEvent().WaitFor(TEST_DEADLINE));
     engine.Stop();
-    // The glide ran and moved the block to the (unchanged) targets it had been given.
-    EXPECT_GE(function.sends, before);
-    double f = 0.0;
-    double g = 0.0;
-    double q = 0.0;
-    function.GetParams(f, g, q);
-    EXPECT_DOUBLE_EQ(f, targets.frequency);
-    EXPECT_DOUBLE_EQ(q, targets.q);
+    // Nothing differs from the block's values, so the glide sends nothing.
+    EXPECT_EQ(function.sends, before);
 }
 
 TEST_F(ParGraphTest, RightClickBeepsAndOpensNoMenu) {
