@@ -1,0 +1,62 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "bus/SafeObQueue.h"
+
+class CHf_Graph;
+
+// One queued request: the curve (not owned) and its kind.
+struct CPairRecord {
+    CHf_Graph* curve;
+    int kind;
+};
+
+// Runs the curves' recomputations (Update) and glides (Glide) on a worker thread, first in
+// first out, at most one request per curve at a time: a burst of requests for one curve
+// collapses into the one already queued.
+//
+// The owning control stops the engine (Stop, or the destructor) before it deletes any curve:
+// a queued record or a running glide still points at its curve. Stop joins the worker.
+class CHf_GraphEngine {
+  public:
+    static constexpr int PENDING_NONE = 0;
+    static constexpr int PENDING_UPDATE = 1;
+    static constexpr int PENDING_GLIDE = 2;
+
+    CHf_GraphEngine();
+    ~CHf_GraphEngine();
+    CHf_GraphEngine(const CHf_GraphEngine&) = delete;
+    CHf_GraphEngine& operator=(const CHf_GraphEngine&) = delete;
+
+    // GUI thread. Dropped while the curve has a request pending, whatever its kind, and after
+    // Stop.
+    void RequestUpdate(CHf_Graph* curve);
+    void RequestGlide(CHf_Graph* curve);
+    // The curve's pending state, PENDING_NONE when it never asked.
+    int GetPendingState(CHf_Graph* curve) const;
+    // Lets the worker finish the request in hand and joins it; what is still queued is
+    // dropped and its curves' done events are set, so no SetFunction waits for it.
+    void Stop();
+    // False from the moment Stop begins.
+    bool IsRunning() const { return run_; }
+
+  private:
+    void Request(CHf_Graph* curve, int kind);
+    void WorkerThread();
+
+    // The worker's idle poll: a wait on the wake condition, so new work starts at once.
+    static constexpr int kIdleWaitMs = 10;
+
+    mutable std::recursive_mutex lock_;  // the map, and each map change with its queue operation
+    std::unordered_map<CHf_Graph*, int> pending_;
+    CSafeObQueue<CPairRecord> queue_;
+    std::atomic<bool> run_{true};
+    std::mutex wakeMutex_;
+    std::condition_variable wake_;
+    std::thread worker_;
+};

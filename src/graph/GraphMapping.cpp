@@ -1,0 +1,36 @@
+#include "graph/GraphMapping.h"
+
+#include <cmath>
+
+#include "graph/ResponseMath.h"
+
+int GraphMapping::CurveX(std::size_t k) const {
+    return ToPixel(GetResponseTables().log[k] * xscale + x0);
+}
+
+int GraphMapping::CurveY(Complex h) const {
+    return ToPixel(static_cast<double>(ToPixel(LevelDb(h) * yscale)) + y0);
+}
+
+int GraphMapping::HandleX(double frequency) const {
+    // A frequency that is not positive and finite has no place on the axis: the left edge.
+    if (!(frequency > 0.0) || !std::isfinite(frequency)) return ToPixel(x0);
+    return ToPixel(
+        static_cast<double>(ToPixel((std::log10(frequency) - std::log10(20.0)) * xscale)) + x0);
+}
+
+int GraphMapping::HandleY(double levelDb) const {
+    if (std::isnan(levelDb)) levelDb = kLowestLevelDb;
+    return ToPixel(levelDb * yscale + y0);
+}
+
+double GraphMapping::FrequencyAt(int x) const {
+    return std::pow(10.0, std::log10(20.0) + (x - x0) / xscale);
+}
+
+double GraphMapping::LevelAt(int y) const { return (y - y0) / yscale; }
+
+bool HandleHit(QPoint handle, QPoint point) {
+    return point.x() >= handle.x() - 5 && point.x() < handle.x() + 5 &&
+           point.y() >= handle.y() - 5 && point.y() < handle.y() + 5;
+}

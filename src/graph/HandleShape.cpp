@@ -1,0 +1,36 @@
+#include "graph/HandleShape.h"
+
+#include <QPainter>
+
+const std::array<const char*, 7>& HandlePattern(HandleShape shape) {
+    static const std::array<const char*, 7> circle = {"..###..", ".#...#.", "#.....#", "#.....#",
+                                                      "#.....#", ".#...#.", "..###.."};
+    static const std::array<const char*, 7> diamond = {"...#...", "..#.#..", ".#...#.", "#.....#",
+                                                       ".#...#.", "..#.#..", "...#..."};
+    static const std::array<const char*, 7> square = {"#######", "#.....#", "#.....#", "#.....#",
+                                                      "#.....#", "#.....#", "#######"};
+    static const std::array<const char*, 7> shield = {"#######", "#.....#", "#.....#", ".#...#.",
+                                                      "..###..", ".......", "......."};
+    switch (shape) {
+        case HandleShape::Circle:
+            return circle;
+        case HandleShape::Diamond:
+            return diamond;
+        case HandleShape::Square:
+            return square;
+        case HandleShape::Shield:
+            break;
+    }
+    return shield;
+}
+
+void DrawHandle(QPainter& painter, HandleShape shape, const QColor& colour, int x, int y) {
+    const auto& pattern = HandlePattern(shape);
+    painter.save();
+    painter.setPen(colour);
+    for (int row = 0; row < 7; ++row)
+        for (int column = 0; column < 7; ++column)
+            if (pattern[static_cast<std::size_t>(row)][column] == '#')
+                painter.drawPoint(x - 3 + column, y - 3 + row);
+    painter.restore();
+}

@@ -1,0 +1,136 @@
+#include "graph/ResponseMath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+void Freqz(std::span<const double> b, std::span<const double> a, ResponseArray& out,
+           std::size_t start, std::size_t stride, std::size_t count, int n) {
+    const ResponseTables& tables = GetResponseTables();
+    const std::size_t terms =
+        std::min({static_cast<std::size_t>(std::clamp(n, 1, 6)), b.size(), a.size()});
+    if (terms == 0 || stride == 0) return;
+    if (terms == 3) {
+        // The biquad, the common case, without the loop over terms.
+        for (std::size_t i = 0, k = start; i < count && k < kResponsePoints; ++i, k += stride) {
+            const Complex z1 = tables.delay[k][0];
+            const Complex z2 = tables.delay[k][1];
+            out[k] = Divide(b[0] + b[1] * z1 + b[2] * z2, 1.0 + a[1] * z1 + a[2] * z2);
+        }
+        return;
+    }
+    for (std::size_t i = 0, k = start; i < count && k < kResponsePoints; ++i, k += stride) {
+        Complex num(b[0], 0.0);
+        Complex den(1.0, 0.0);
+        for (std::size_t t = 1; t < terms; ++t) {
+            num += b[t] * tables.delay[k][t - 1];  // real times complex: no guard involved
+            den += a[t] * tables.delay[k][t - 1];
+        }
+        // Plain arithmetic: std::complex's division and product guard against infinities at
+        // several times the cost, and these values are finite or the level code handles them.
+        out[k] = Divide(num, den);
+    }
+}
+
+void MultiplyInto(ResponseArray& total, const ResponseArray& response) {
+    for (std::size_t k = 0; k < kResponsePoints; ++k) total[k] = Multiply(total[k], response[k]);
+}
+
+bool SquareRootOfQuartic(std::span<const double, 5> b, std::span<const double, 5> a,
+                         SectionCoefficients& sb, SectionCoefficients& sa) {
+    // b = (s0 + s1 z^-1 + s2 z^-2)^2 and a likewise with a leading 1.
+    if (!(b[0] > 0.0)) return false;
+    sb[0] = std::sqrt(b[0]);
+    sb[1] = b[1] / (2.0 * sb[0]);
+    sb[2] = (b[2] - sb[1] * sb[1]) / (2.0 * sb[0]);
+    sa[0] = 1.0;
+    sa[1] = a[1] / 2.0;
+    sa[2] = (a[2] - sa[1] * sa[1]) / 2.0;
+    const double tolerance = 1e-9;
+    const auto near = [&](double x, double y) {
+        return std::abs(x - y) <= tolerance * std::max(1.0, std::abs(y));
+    };
+    return near(2.0 * sb[1] * sb[2], b[3]) && near(sb[2] * sb[2], b[4]) &&
+           near(2.0 * sa[1] * sa[2], a[3]) && near(sa[2] * sa[2], a[4]);
+}
+
+void SquaredSectionResponse(std::span<const double, 5> b, std::span<const double, 5> a,
+                            ResponseArray& out, std::size_t start, std::size_t stride,
+                            std::size_t count) {
+    SectionCoefficients sb{};
+    SectionCoefficients sa{};
+    if (!SquareRootOfQuartic(b, a, sb, sa)) {
+        Freqz(b, a, out, start, stride, count, 5);
+        return;
+    }
+    Freqz(sb, sa, out, start, stride, count, 3);
+    for (std::size_t i = 0, k = start; i < count && k < kResponsePoints; ++i, k += stride)
+        out[k] = Multiply(out[k], out[k]);
+}
+
+void ProductResponse(std::span<const ResponseFactor> factors, ResponseArray& out) {
+    const ResponseTables& tables = GetResponseTables();
+    for (std::size_t k = 0; k < kResponsePoints; ++k) {
+        const auto& z = tables.delay[k];
+        Complex num(1.0, 0.0);
+        Complex den(1.0, 0.0);
+        for (const ResponseFactor& factor : factors) {
+            const int n = std::clamp(factor.n, 1, 5);
+            Complex fn(factor.b[0], 0.0);
+            Complex fd(1.0, 0.0);
+            for (int t = 1; t < n; ++t) {
+                fn += factor.b[t] * z[t - 1];
+                fd += factor.a[t] * z[t - 1];
+            }
+            num = Multiply(num, fn);
+            den = Multiply(den, fd);
+            if (factor.power == 2) {
+                num = Multiply(num, fn);
+                den = Multiply(den, fd);
+            }
+        }
+        out[k] = Divide(num, den);
+    }
+}
+
+void CascadeResponse(std::span<const double> b, std::span<const double> a, std::size_t sections,
+                     ResponseArray& out) {
+    const ResponseTables& tables = GetResponseTables();
+    sections = std::min({sections, b.size() / 3, a.size() / 3});
+    for (std::size_t k = 0; k < kResponsePoints; ++k) {
+        const Complex z1 = tables.delay[k][0];
+        const Complex z2 = tables.delay[k][1];
+        Complex num(1.0, 0.0);
+        Complex den(1.0, 0.0);
+        for (std::size_t s = 0; s < sections; ++s) {
+            const double* bs = &b[3 * s];
+            const double* as = &a[3 * s];
+            num = Multiply(num, bs[0] + bs[1] * z1 + bs[2] * z2);
+            den = Multiply(den, 1.0 + as[1] * z1 + as[2] * z2);
+        }
+        out[k] = Divide(num, den);
+    }
+}
+
+double LevelDb(Complex h) {
+    // 20 log10 |h| as 10 / ln 10 * ln |h|^2: no square root, and the natural logarithm is the
+    // cheapest the library has.
+    const double power = h.real() * h.real() + h.imag() * h.imag();
+    if (std::isinf(power)) return kHighestLevelDb;
+    if (!(power > 0.0) || !std::isfinite(power)) return kLowestLevelDb;
+    constexpr double kDbPerNeper = 10.0 / std::numbers::ln10;
+    return std::clamp(kDbPerNeper * std::log(power), kLowestLevelDb, kHighestLevelDb);
+}
+
+double StepRatioLimited(double target, double current, double ratio) {
+    const double quotient = target / current;
+    if (quotient > ratio) return current * ratio;
+    if (quotient < 1.0 / ratio) return current / ratio;
+    return target;
+}
+
+double StepDifferenceLimited(double target, double current, double step) {
+    if (target - current > step) return current + step;
+    if (target - current < -step) return current - step;
+    return target;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <span>
+
+#include "graph/ResponseTables.h"
+#include "model/FilterDesign.h"
+
+// Pure response evaluation on the shared tables. Thread-safe.
+
+// H(z) = (b0 + b1 z^-1 + ... ) / (1 + a1 z^-1 + ...) with n coefficients per polynomial (1 to
+// 6; a[0] is never read) at the table points start, start + stride, ... (count of them), each
+// written to the same index of out. Points past the table end are not evaluated.
+void Freqz(std::span<const double> b, std::span<const double> a, ResponseArray& out,
+           std::size_t start, std::size_t stride, std::size_t count, int n);
+
+// x * y without std::complex's guards for infinite parts (the levels handle non-finite values).
+inline Complex Multiply(Complex x, Complex y) {
+    return {x.real() * y.real() - x.imag() * y.imag(), x.real() * y.imag() + x.imag() * y.real()};
+}
+// n / d, likewise.
+inline Complex Divide(Complex n, Complex d) {
+    const double inverse = 1.0 / (d.real() * d.real() + d.imag() * d.imag());
+    return {(n.real() * d.real() + n.imag() * d.imag()) * inverse,
+            (n.imag() * d.real() - n.real() * d.imag()) * inverse};
+}
+
+// total[k] *= response[k] for every point.
+void MultiplyInto(ResponseArray& total, const ResponseArray& response);
+
+// The response of a section applied twice, given as its expanded fourth-order product (five
+// numerator and denominator values, a0 = 1). The quartic evaluated as one polynomial loses
+// accuracy where the poles sit close to z = 1; the section it is the square of does not. Falls
+// back to the quartic when the coefficients are not the square of a section.
+void SquaredSectionResponse(std::span<const double, 5> b, std::span<const double, 5> a,
+                            ResponseArray& out, std::size_t start, std::size_t stride,
+                            std::size_t count);
+
+// The section whose square b, a are (five values each, a0 = 1); false when they are not a
+// square.
+bool SquareRootOfQuartic(std::span<const double, 5> b, std::span<const double, 5> a,
+                         SectionCoefficients& sb, SectionCoefficients& sa);
+
+// One factor of a product response: (b / a)^power with n coefficients per polynomial (1 to
+// 5; a[0] read as 1) and power 1 or 2.
+struct ResponseFactor {
+    std::array<double, 5> b{};
+    std::array<double, 5> a{};
+    int n = 1;
+    int power = 1;
+};
+
+// out[k] = the product of all factors at every table point. Numerators and denominators are
+// multiplied separately and divided once a point.
+void ProductResponse(std::span<const ResponseFactor> factors, ResponseArray& out);
+
+// Cascade of sections of three coefficients each (b0, b1, b2 and a0, a1, a2 with a0 read as
+// 1), section after section: out = product of the sections' responses at every point.
+void CascadeResponse(std::span<const double> b, std::span<const double> a, std::size_t sections,
+                     ResponseArray& out);
+
+// 20 log10 |h|; never NaN: a zero or non-finite magnitude gives the lowest level, an infinite
+// one the highest.
+double LevelDb(Complex h);
+inline constexpr double kLowestLevelDb = -400.0;
+inline constexpr double kHighestLevelDb = 400.0;
+
+// Glide step limiters. StepRatioLimited: target unless it lies more than the ratio r (> 1)
+// away from current, then current times or divided by r. StepDifferenceLimited: target unless
+// it lies more than d (> 0) away, then current plus or minus d.
+double StepRatioLimited(double target, double current, double ratio);
+double StepDifferenceLimited(double target, double current, double step);
