@@ -63,6 +63,7 @@ bool CFaderBase::PressArrow(QPoint point) {
     } else {
         return false;
     }
+    OnPartPressed();
     Step();
     timer_->Start(REPEAT_FIRST_MS);
     update();
@@ -77,8 +78,8 @@ void CFaderBase::mousePressEvent(QMouseEvent* event) {
         dragging_ = true;
         dragStart_ = point;
         OnPartPressed();
-    } else if (PressArrow(point)) {
-        OnPartPressed();
+    } else {
+        PressArrow(point);
     }
     QWidget::mousePressEvent(event);
 }
@@ -90,7 +91,7 @@ void CFaderBase::mouseDoubleClickEvent(QMouseEvent* event) {
         StoreUserValue(std::clamp(0.0, minimum_, maximum_));
         Report();
     }
-    if (PressArrow(point)) OnPartPressed();
+    PressArrow(point);
 }
 
 void CFaderBase::OnRepeat() {

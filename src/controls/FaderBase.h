@@ -46,7 +46,8 @@ class CFaderBase : public QWidget {
     virtual void StoreUserValue(double v) = 0;
     // Tells whoever follows the fader about a user change.
     virtual void Report() = 0;
-    // A press that took a part (arrow or knob), and its release.
+    // A press that took a part (pressedPart_ says which; an arrow's first step follows), and
+    // its release.
     virtual void OnPartPressed() {}
     virtual void OnPartReleased() {}
     virtual void DrawReadout(QPainter& painter, const FaderReadout& readout) = 0;
