@@ -172,3 +172,14 @@ TEST_F(LcdFaderTest, TheReadoutIsDrawnInTheColourOfTheSign) {
     fader->SetValue(0);
     EXPECT_TRUE(hasColor(0x960000));
 }
+
+TEST_F(LcdFaderTest, ADisabledFaderTakesNoClicksOrDrags) {
+    fader->setEnabled(false);
+    Press(UP);
+    Release(UP);
+    Press(Knob());
+    MoveTo({12, 138});
+    Release({12, 138});
+    EXPECT_EQ(fader->GetValue(), 0.0);
+    EXPECT_TRUE(host.window.received.empty());
+}

@@ -242,3 +242,17 @@ TEST_F(NumEditTest, SetValueFormatsAndKeepsTheSelectionWithoutReporting) {
     EXPECT_EQ(edit->selectionEnd(), 3);
     EXPECT_EQ(Changes(), 0);
 }
+
+TEST_F(SpinValueTest, ADisabledBoxTakesNoClicksOrDrags) {
+    // Pages disable a box while its function is locked.
+    box->SetRange(0, 100, 1, 10);
+    box->setEnabled(false);
+    Press(UP);
+    Release(UP);
+    Press(VALUE);
+    MoveTo(VALUE + QPoint(20, 0));
+    Release(VALUE + QPoint(20, 0));
+    EXPECT_EQ(box->GetValue(), 10);
+    EXPECT_TRUE(ids.empty());
+    EXPECT_TRUE(timer->starts.empty());
+}
