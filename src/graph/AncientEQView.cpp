@@ -1,0 +1,213 @@
+#include "graph/AncientEQView.h"
+
+#include <QMouseEvent>
+#include <chrono>
+
+namespace {
+
+constexpr std::chrono::milliseconds SENDER_POLL{250};
+constexpr int FIRST_REPEAT_MS = 1000;
+constexpr int NEXT_REPEAT_MS = 25;
+
+}  // namespace
+
+CAncientEQView::CAncientEQView(QWidget* parent) : QWidget(parent) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(820, 306);
+    connect(&repeat_, &QTimer::timeout, this, &CAncientEQView::OnRepeatTimer);
+}
+
+CAncientEQView::~CAncientEQView() { StopWorker(); }
+
+void CAncientEQView::StopWorker() {
+    run_ = false;
+    changed_.Set();
+    // Unbounded: the thread may be inside a send, which reaches the edit and its device.
+    if (sender_.joinable()) sender_.join();
+}
+
+void CAncientEQView::StartWorker(std::shared_ptr<GraphicEQLink> link) {
+    if (sender_.joinable()) return;
+    link_ = std::move(link);
+    if (link_ && link_->HasActiveDevice()) LoadFromDevice();
+    run_ = true;
+    sender_ = std::thread([this] { SenderLoop(); });
+}
+
+void CAncientEQView::LoadFromDevice() {
+    if (!link_) return;
+    const std::optional<GraphicEQLink::Reading> reading = link_->Read();
+    if (!reading) return;
+    for (int b = 0; b < EQ_VIEW_BANDS; ++b) {
+        SetBandGain(b, reading->gains[static_cast<std::size_t>(b)]);
+    }
+    setEnabled(!reading->bypassed && !locked_);
+    update();
+}
+
+void CAncientEQView::SetBandGain(int band, double gain) {
+    if (band < 0 || band >= EQ_VIEW_BANDS) return;
+    gains_[static_cast<std::size_t>(band)] = EQRoundGain(gain);
+}
+
+long CAncientEQView::OnActiveDeviceChanged(unsigned deviceIndex) {
+    if (deviceIndex != 0xFFFF && link_ && link_->IsOfViewClass(deviceIndex)) {
+        LoadFromDevice();
+    } else {
+        setEnabled(false);
+    }
+    return 0;
+}
+
+long CAncientEQView::OnGraphicEQChanged() {
+    // The echo of the view's own sends must not move the knob under the mouse.
+    if (pressed_ == NONE) LoadFromDevice();
+    return 0;
+}
+
+void CAncientEQView::PressArrow(int band, bool up) {
+    pressed_ = up ? UP : DOWN;
+    arrowBand_ = band;
+    (up ? upPressed_ : downPressed_)[static_cast<std::size_t>(band)] = true;
+    SetBandGain(band, EQArrowStep(BandGain(band), up));
+    Report();
+    repeat_.start(FIRST_REPEAT_MS);
+    repaint();
+}
+
+void CAncientEQView::OnRepeatTimer() {
+    if (pressed_ != UP && pressed_ != DOWN) return;
+    SetBandGain(arrowBand_, EQArrowStep(BandGain(arrowBand_), pressed_ == UP));
+    Report();
+    repeat_.start(NEXT_REPEAT_MS);
+    repaint();
+}
+
+void CAncientEQView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    const QPoint p = event->position().toPoint();
+    const int band = EQBandOfX(p.x());
+    const EQBandLayout l = EQBandRects(band, BandGain(band));
+    const bool onKnob = l.knob.Contains(p.x(), p.y());
+    const bool onUp = !onKnob && l.up.Contains(p.x(), p.y());
+    const bool onDown = !onKnob && !onUp && l.down.Contains(p.x(), p.y());
+    const bool onFlat = !onKnob && !onUp && !onDown && EQ_VIEW_FLAT_BUTTON.Contains(p.x(), p.y());
+    if (onKnob || onUp || onDown || onFlat) {
+        // The device active now is the one this press edits, whatever is made active later;
+        // the edit's snapshot is the function before the press changes it.
+        edit_ = link_ ? link_->BeginEdit() : nullptr;
+        undoPending_ = edit_ != nullptr;
+    }
+    if (onKnob) {
+        pressed_ = KNOB;
+        dragging_ = true;
+        Report();
+        dragBand_ = band;
+        dragStart_ = p;
+        dragStartGain_ = BandGain(band);
+    } else if (onUp || onDown) {
+        PressArrow(band, onUp);
+    } else if (onFlat) {
+        pressed_ = FLAT;
+        flatPressed_ = true;
+        repaint();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void CAncientEQView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+    if (pressed_ == UP || pressed_ == DOWN) {
+        (pressed_ == UP ? upPressed_ : downPressed_)[static_cast<std::size_t>(arrowBand_)] = false;
+        repeat_.stop();
+        repaint();
+    } else if (pressed_ == FLAT) {
+        if (flatPressed_) {
+            gains_.fill(0.0);
+            Report();
+            flatPressed_ = false;
+        }
+        repaint();
+    }
+    pressed_ = NONE;
+    if (undoPending_ && edit_) edit_->StoreUndo();
+    undoPending_ = false;
+    dragging_ = false;
+}
+
+void CAncientEQView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    const bool inside = rect().contains(p);
+    const int band = EQBandOfX(p.x());
+    if (dragging_) {
+        if (inside) {
+            EQApplyDrag(gains_, dragBand_, band, EQDragGain(dragStartGain_, dragStart_.y(), p.y()));
+            update();
+            Report();
+            dragBand_ = band;
+        }
+    } else if (pressed_ == FLAT) {
+        const bool on = EQ_VIEW_FLAT_BUTTON.Contains(p.x(), p.y());
+        if (on != flatPressed_) {
+            flatPressed_ = on;
+            repaint();
+        }
+    }
+    if (inside && band != highlighted_) {
+        highlighted_ = band;
+        update();
+    }
+}
+
+void CAncientEQView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(event);
+    const QPoint p = event->position().toPoint();
+    const int band = EQBandOfX(p.x());
+    const EQBandLayout l = EQBandRects(band, BandGain(band));
+    if (l.knob.Contains(p.x(), p.y())) {
+        SetBandGain(band, 0.0);
+        Report();
+        repaint();
+    } else if (l.up.Contains(p.x(), p.y()) || l.down.Contains(p.x(), p.y())) {
+        // A second press on the arrow; the snapshot of the first press stays the undo record.
+        PressArrow(band, l.up.Contains(p.x(), p.y()));
+    }
+}
+
+void CAncientEQView::Report() {
+    if (!edit_) return;
+    {
+        std::lock_guard lock(mutex_);
+        pendingEdit_ = edit_;
+        pendingGains_ = gains_;
+        pending_ = true;
+    }
+    changed_.Set();
+}
+
+void CAncientEQView::SendToDevice(GraphicEQEdit& edit, const EQViewGains& gains) {
+    edit.SendGains(gains);
+}
+
+void CAncientEQView::SenderLoop() {
+    while (run_) {
+        if (!changed_.WaitFor(SENDER_POLL)) continue;
+        changed_.Reset();
+        if (!run_) break;
+        std::shared_ptr<GraphicEQEdit> edit;
+        EQViewGains gains{};
+        {
+            std::lock_guard lock(mutex_);
+            if (!pending_) continue;
+            edit = std::move(pendingEdit_);
+            gains = pendingGains_;
+            pending_ = false;
+        }
+        try {
+            SendToDevice(*edit, gains);
+        } catch (...) {
+            // The device may have gone; the next change tries again.
+        }
+    }
+}

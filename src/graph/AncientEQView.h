@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "graph/AncientEQViewMath.h"
+#include "graph/GraphicEQLink.h"
+#include "platform/Event.h"
+
+// The view of a channel's 30-band graphic equaliser: thirty faders with arrows, readouts and
+// band captions, dB captions on both sides and a "Flat" button. Knobs are dragged (across
+// bands, drawing a line), stepped by arrows with auto-repeat or reset by a double click.
+//
+// Threads: the widget and its gains live on the GUI thread. Each change hands a copy of the 30
+// gains, with the edit of the press that made it, to the sender thread under a lock; the
+// sender writes the latest copy to that edit's function, so changes faster than the bus are
+// merged and an edit never reaches a device activated after it began. The destructor joins the
+// sender before anything it can reach is freed.
+class CAncientEQView : public QWidget {
+    Q_OBJECT
+
+  public:
+    enum PressedPart { NONE = 0, UP = 1, DOWN = 2, KNOB = 3, FLAT = 4 };
+
+    explicit CAncientEQView(QWidget* parent = nullptr);
+    ~CAncientEQView() override;
+
+    // Keeps the link; when a device of the view's class is active, loads from it; then starts
+    // the sender thread. Only the first call acts.
+    void StartWorker(std::shared_ptr<GraphicEQLink> link);
+    // Shows the function's gains; enabled only when it is not bypassed and the view is not
+    // locked. A failed lookup leaves everything as it was.
+    virtual void LoadFromDevice();
+    // Stores the gain rounded to 0.1 dB; nothing else.
+    void SetBandGain(int band, double gain);
+    double BandGain(int band) const { return gains_[static_cast<std::size_t>(band)]; }
+    // Takes effect at the next LoadFromDevice.
+    void SetLocked(bool locked) { locked_ = locked; }
+
+    // Handlers of the private messages the host forwards; each returns 0.
+    long OnActiveDeviceChanged(unsigned deviceIndex);
+    long OnGraphicEQChanged();
+
+    PressedPart Pressed() const { return pressed_; }
+    int HighlightedBand() const { return highlighted_; }
+    // The repeat timer's step: 1000 ms after the arrow press, then every 25 ms.
+    void OnRepeatTimer();
+
+  protected:
+    // Clears the run flag and joins the sender. A class that overrides SendToDevice calls it
+    // in its own destructor, so that the sender never runs an override of a destroyed part.
+    void StopWorker();
+    // Writes the gains through the edit; sender thread.
+    virtual void SendToDevice(GraphicEQEdit& edit, const EQViewGains& gains);
+
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+  private:
+    void PressArrow(int band, bool up);
+    // Hands the current gains to the sender thread.
+    void Report();
+    void SenderLoop();
+    void DrawBand(QPainter& painter, int band) const;
+    void DrawDbCaptions(QPainter& painter) const;
+
+    std::shared_ptr<GraphicEQLink> link_;
+    // The edit of the latest press; kept until the next so that a double click goes to the same
+    // device.
+    std::shared_ptr<GraphicEQEdit> edit_;
+    bool undoPending_ = false;
+
+    EQViewGains gains_{};
+    bool locked_ = false;
+    PressedPart pressed_ = NONE;
+    bool dragging_ = false;
+    int dragBand_ = 0;
+    QPoint dragStart_;
+    double dragStartGain_ = 0.0;
+    int arrowBand_ = 0;
+    std::array<bool, EQ_VIEW_BANDS> upPressed_{};
+    std::array<bool, EQ_VIEW_BANDS> downPressed_{};
+    bool flatPressed_ = false;
+    int highlighted_ = 0;
+    QTimer repeat_;
+
+    // Shared with the sender thread, under mutex_.
+    std::mutex mutex_;
+    std::shared_ptr<GraphicEQEdit> pendingEdit_;
+    EQViewGains pendingGains_{};
+    bool pending_ = false;
+
+    std::atomic<bool> run_{false};
+    Event changed_{true, false};
+    std::thread sender_;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+#include "graph/GraphicEQLink.h"
+
+class CSystem;
+
+// The graphic-equaliser view's link to the model: function 0 of a channel (-1: the device's
+// selected channel) on the active device whose class is the view's class mask.
+class SystemGraphicEQLink : public GraphicEQLink {
+  public:
+    SystemGraphicEQLink(CSystem* system, int channel, std::uint16_t classMask)
+        : system_(system), channel_(channel), classMask_(classMask) {}
+
+    std::optional<Reading> Read() override;
+    bool IsOfViewClass(unsigned deviceIndex) override;
+    bool HasActiveDevice() override;
+    std::shared_ptr<GraphicEQEdit> BeginEdit() override;
+
+  private:
+    class Edit;
+
+    CSystem* system_;
+    int channel_;
+    std::uint16_t classMask_;
+};
