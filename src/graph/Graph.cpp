@@ -99,11 +99,13 @@ void CHf_Graph::SetSnapshot(std::unique_ptr<CDSPFunction> snapshot) {
 }
 
 void CHf_Graph::StoreResponse(const ResponseArray& response) {
+    // The pixels are worked out before the lock is taken: a paint waits only for the copy.
+    std::array<int, kResponsePoints> y;
+    mapping_->CurveYs(response, y);
     {
         std::lock_guard lock(curveLock_);
         response_ = response;
-        for (std::size_t k = 0; k < kResponsePoints; ++k)
-            points_[k].setY(mapping_->CurveY(response[k]));
+        for (std::size_t k = 0; k < kResponsePoints; ++k) points_[k].setY(y[k]);
     }
     Invalidate();
 }

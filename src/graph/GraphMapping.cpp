@@ -12,6 +12,14 @@ int GraphMapping::CurveY(Complex h) const {
     return ToPixel(static_cast<double>(ToPixel(LevelDb(h) * yscale)) + y0);
 }
 
+void GraphMapping::CurveYs(const ResponseArray& response,
+                           std::array<int, kResponsePoints>& y) const {
+    std::array<double, kResponsePoints> level;
+    for (std::size_t k = 0; k < kResponsePoints; ++k) level[k] = LevelDb(response[k]);
+    for (std::size_t k = 0; k < kResponsePoints; ++k)
+        y[k] = ToPixel(static_cast<double>(ToPixel(level[k] * yscale)) + y0);
+}
+
 int GraphMapping::HandleX(double frequency) const {
     // A frequency that is not positive and finite has no place on the axis: the left edge.
     if (!(frequency > 0.0) || !std::isfinite(frequency)) return ToPixel(x0);

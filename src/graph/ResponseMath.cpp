@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 void Freqz(std::span<const double> b, std::span<const double> a, ResponseArray& out,
            std::size_t start, std::size_t stride, std::size_t count, int n) {
@@ -110,16 +109,6 @@ void CascadeResponse(std::span<const double> b, std::span<const double> a, std::
         }
         out[k] = Divide(num, den);
     }
-}
-
-double LevelDb(Complex h) {
-    // 20 log10 |h| as 10 / ln 10 * ln |h|^2: no square root, and the natural logarithm is the
-    // cheapest the library has.
-    const double power = h.real() * h.real() + h.imag() * h.imag();
-    if (std::isinf(power)) return kHighestLevelDb;
-    if (!(power > 0.0) || !std::isfinite(power)) return kLowestLevelDb;
-    constexpr double kDbPerNeper = 10.0 / std::numbers::ln10;
-    return std::clamp(kDbPerNeper * std::log(power), kLowestLevelDb, kHighestLevelDb);
 }
 
 double StepRatioLimited(double target, double current, double ratio) {
