@@ -16,6 +16,15 @@ void GraphMapping::CurveYs(const ResponseArray& response,
                            std::array<int, kResponsePoints>& y) const {
     std::array<double, kResponsePoints> level;
     for (std::size_t k = 0; k < kResponsePoints; ++k) level[k] = LevelDb(response[k]);
+    // Levels lie within +-400 dB: with a finite scale and origin that keep every such level
+    // inside the pixel limit, ToPixel's NaN and range checks cannot change a value, and the
+    // loop is plain truncation.
+    const double reach = std::abs(kHighestLevelDb * yscale) + std::abs(y0) + 1.0;
+    if (std::isfinite(reach) && reach < kPixelLimit) {
+        for (std::size_t k = 0; k < kResponsePoints; ++k)
+            y[k] = static_cast<int>(static_cast<double>(static_cast<int>(level[k] * yscale)) + y0);
+        return;
+    }
     for (std::size_t k = 0; k < kResponsePoints; ++k)
         y[k] = ToPixel(static_cast<double>(ToPixel(level[k] * yscale)) + y0);
 }
