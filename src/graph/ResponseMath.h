@@ -67,6 +67,7 @@ void CascadeResponse(std::span<const double> b, std::span<const double> a, std::
 // one the highest.
 inline constexpr double kLowestLevelDb = -400.0;
 inline constexpr double kHighestLevelDb = 400.0;
+inline constexpr double kDbPerNeper = 10.0 / std::numbers::ln10;
 // Inline: the curves call it for every point, and a call per point keeps the independent
 // logarithms of neighbouring points from overlapping.
 inline double LevelDb(Complex h) {
@@ -75,7 +76,6 @@ inline double LevelDb(Complex h) {
     const double power = h.real() * h.real() + h.imag() * h.imag();
     if (std::isinf(power)) return kHighestLevelDb;
     if (!(power > 0.0) || !std::isfinite(power)) return kLowestLevelDb;
-    constexpr double kDbPerNeper = 10.0 / std::numbers::ln10;
     return std::clamp(kDbPerNeper * std::log(power), kLowestLevelDb, kHighestLevelDb);
 }
 
