@@ -211,9 +211,8 @@ void CHf_EQGraph::StoreProduct(const CGraphicEQFunction& eq) {
             factor.n = std::clamp(n, 1, 5);
         }
     }
-    ResponseArray total;
-    ProductResponse(factors, total);
-    StoreResponse(total);
+    ProductResponse(factors, NextResponse());
+    StoreResponse();
 }
 
 void CHf_EQGraph::ReportFailure() {

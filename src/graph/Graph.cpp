@@ -14,7 +14,7 @@
 CHf_Graph::CHf_Graph(QWidget* owner, const GraphMapping* mapping, CHf_GraphEngine* engine,
                      HandleShape shape)
     : owner_(owner), mapping_(mapping), engine_(engine), shape_(shape) {
-    response_.fill(Complex(1.0, 0.0));
+    responses_[current_].fill(Complex(1.0, 0.0));
     menuRunner_ = [this](const MenuEntries& menu, QPoint screenPoint) {
         return RunPopupMenu(menu, screenPoint, owner_.data());
     };
@@ -25,7 +25,7 @@ CHf_Graph::~CHf_Graph() = default;
 void CHf_Graph::Init() {
     std::lock_guard lock(curveLock_);
     for (std::size_t k = 0; k < kResponsePoints; ++k) points_[k] = QPoint(mapping_->CurveX(k), 0);
-    response_.fill(Complex(1.0, 0.0));
+    responses_[current_].fill(Complex(1.0, 0.0));
 }
 
 bool CHf_Graph::OnLButtonUp(unsigned /*flags*/, QPoint /*point*/) {
@@ -81,7 +81,7 @@ CDSPFunction* CHf_Graph::GetFunction() const {
 
 void CHf_Graph::MultiplyInto(ResponseArray& total) const {
     std::lock_guard lock(curveLock_);
-    ::MultiplyInto(total, response_);
+    ::MultiplyInto(total, responses_[current_]);
 }
 
 CurvePoints CHf_Graph::GetPoints() const {
@@ -91,7 +91,7 @@ CurvePoints CHf_Graph::GetPoints() const {
 
 ResponseArray CHf_Graph::GetResponse() const {
     std::lock_guard lock(curveLock_);
-    return response_;
+    return responses_[current_];
 }
 
 void CHf_Graph::SetSnapshot(std::unique_ptr<CDSPFunction> snapshot) {
@@ -99,11 +99,18 @@ void CHf_Graph::SetSnapshot(std::unique_ptr<CDSPFunction> snapshot) {
 }
 
 void CHf_Graph::StoreResponse(const ResponseArray& response) {
+    NextResponse() = response;
+    StoreResponse();
+}
+
+void CHf_Graph::StoreResponse() {
+    // The pixels are worked out before the lock is taken: a paint waits only for the copy.
+    std::array<int, kResponsePoints> y;
+    mapping_->CurveYs(NextResponse(), y);
     {
         std::lock_guard lock(curveLock_);
-        response_ = response;
-        for (std::size_t k = 0; k < kResponsePoints; ++k)
-            points_[k].setY(mapping_->CurveY(response[k]));
+        current_ = 1 - current_;
+        for (std::size_t k = 0; k < kResponsePoints; ++k) points_[k].setY(y[k]);
     }
     Invalidate();
 }

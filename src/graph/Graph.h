@@ -100,7 +100,13 @@ class CHf_Graph {
     bool IsBusy() const { return busy_; }
 
   protected:
-    // Stores a new response, recomputes the y of every point and asks the owner to repaint.
+    // The buffer a new response is worked out in (engine thread): no other thread reads it
+    // until StoreResponse makes it the curve's response.
+    ResponseArray& NextResponse() { return responses_[1 - current_]; }
+    // Makes NextResponse() the curve's response (the buffers swap roles, nothing is copied),
+    // recomputes the y of every point and asks the owner to repaint.
+    void StoreResponse();
+    // The same for a response worked out elsewhere (copied into NextResponse() first).
     void StoreResponse(const ResponseArray& response);
     // Asks the owner window to repaint; safe from any thread.
     void Invalidate();
@@ -126,9 +132,12 @@ class CHf_Graph {
     bool handleVisible_ = true;
     bool dragging_ = false;
     std::atomic<bool> busy_{false};
-    mutable std::mutex curveLock_;  // points_ and response_
+    mutable std::mutex curveLock_;  // points_ and the current response
     CurvePoints points_{};
-    ResponseArray response_{};
+    // responses_[current_] is the curve's response; the other one is NextResponse(). current_
+    // changes under the lock, on the engine thread only.
+    std::array<ResponseArray, 2> responses_{};
+    std::size_t current_ = 0;
     std::unique_ptr<CDSPFunction> snapshot_;
     std::atomic<CDSPFunction*> function_{nullptr};
     Event done_{true, true};

@@ -1,6 +1,8 @@
 #include "graph/GraphMapping.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "graph/ResponseMath.h"
 
@@ -10,6 +12,37 @@ int GraphMapping::CurveX(std::size_t k) const {
 
 int GraphMapping::CurveY(Complex h) const {
     return ToPixel(static_cast<double>(ToPixel(LevelDb(h) * yscale)) + y0);
+}
+
+void GraphMapping::CurveYs(const ResponseArray& response,
+                           std::array<int, kResponsePoints>& y) const {
+    std::array<double, kResponsePoints> level;
+    // LevelDb in passes: when every power is positive and finite (the usual case) its special
+    // cases cannot apply, and only the logarithm is left per point.
+    bool ordinary = true;
+    for (std::size_t k = 0; k < kResponsePoints; ++k) {
+        const Complex h = response[k];
+        level[k] = h.real() * h.real() + h.imag() * h.imag();
+        ordinary &= level[k] > 0.0 && level[k] <= std::numeric_limits<double>::max();
+    }
+    if (ordinary) {
+        for (std::size_t k = 0; k < kResponsePoints; ++k) level[k] = std::log(level[k]);
+        for (std::size_t k = 0; k < kResponsePoints; ++k)
+            level[k] = std::clamp(kDbPerNeper * level[k], kLowestLevelDb, kHighestLevelDb);
+    } else {
+        for (std::size_t k = 0; k < kResponsePoints; ++k) level[k] = LevelDb(response[k]);
+    }
+    // Levels lie within +-400 dB: with a finite scale and origin that keep every such level
+    // inside the pixel limit, ToPixel's NaN and range checks cannot change a value, and the
+    // loop is plain truncation.
+    const double reach = std::abs(kHighestLevelDb * yscale) + std::abs(y0) + 1.0;
+    if (std::isfinite(reach) && reach < kPixelLimit) {
+        for (std::size_t k = 0; k < kResponsePoints; ++k)
+            y[k] = static_cast<int>(static_cast<double>(static_cast<int>(level[k] * yscale)) + y0);
+        return;
+    }
+    for (std::size_t k = 0; k < kResponsePoints; ++k)
+        y[k] = ToPixel(static_cast<double>(ToPixel(level[k] * yscale)) + y0);
 }
 
 int GraphMapping::HandleX(double frequency) const {

@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <array>
 #include <cmath>
 
 #include "graph/ResponseTables.h"
@@ -29,6 +30,9 @@ struct GraphMapping {
     int CurveX(std::size_t k) const;
     // y of a response: trunc(trunc(20 log10 |h| * yscale) + y0).
     int CurveY(Complex h) const;
+    // CurveY of every point of a response, the same values; the levels are taken in a pass
+    // of their own so that the logarithms of neighbouring points overlap.
+    void CurveYs(const ResponseArray& response, std::array<int, kResponsePoints>& y) const;
     // Handle x of a frequency: trunc(trunc((log10 f - log10 20) * xscale) + x0).
     int HandleX(double frequency) const;
     // Handle y of a level: trunc(level * yscale + y0).

@@ -155,9 +155,8 @@ void CHf_ParGraphBase::Recompute(const CDSPFunction& function) {
         PeakingCoefficients(values.frequency, values.gain, values.q, values.formFlag, b, a);
     else
         ParametricCoefficients(values.frequency, values.gain, values.q, b, a);
-    ResponseArray response;
-    Freqz(b, a, response, 0, 1, kResponsePoints, 3);
-    StoreResponse(response);
+    Freqz(b, a, NextResponse(), 0, 1, kResponsePoints, 3);
+    StoreResponse();
 }
 
 void CHf_ParGraphBase::Glide() {

@@ -103,7 +103,7 @@ void CHf_PassFilterGraph::WriteParams(CDSPFunction& function, const Targets& val
 void CHf_PassFilterGraph::Recompute(const CDSPFunction& function) {
     // Each section is evaluated on its own and the responses multiplied: the expanded product
     // of the sections, evaluated as one polynomial, loses accuracy near 20 Hz.
-    ResponseArray response;
+    ResponseArray& response = NextResponse();
     if (crossover_) {
         CTrellPassFilterFunction::Coefficients b{};
         CTrellPassFilterFunction::Coefficients a{};
@@ -117,7 +117,7 @@ void CHf_PassFilterGraph::Recompute(const CDSPFunction& function) {
         const std::array<double, 6> sa = {1.0, a[1], a[2], 1.0, a[5], a[6]};
         CascadeResponse(sb, sa, 2, response);
     }
-    StoreResponse(response);
+    StoreResponse();
 }
 
 void CHf_PassFilterGraph::Glide() {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 void Freqz(std::span<const double> b, std::span<const double> a, ResponseArray& out,
            std::size_t start, std::size_t stride, std::size_t count, int n) {
@@ -11,11 +10,13 @@ void Freqz(std::span<const double> b, std::span<const double> a, ResponseArray& 
         std::min({static_cast<std::size_t>(std::clamp(n, 1, 6)), b.size(), a.size()});
     if (terms == 0 || stride == 0) return;
     if (terms == 3) {
-        // The biquad, the common case, without the loop over terms.
+        // The biquad, the common case, without the loop over terms; the coefficients in
+        // locals, as out could alias them and they would be reloaded at every point.
+        const double b0 = b[0], b1 = b[1], b2 = b[2], a1 = a[1], a2 = a[2];
         for (std::size_t i = 0, k = start; i < count && k < kResponsePoints; ++i, k += stride) {
             const Complex z1 = tables.delay[k][0];
             const Complex z2 = tables.delay[k][1];
-            out[k] = Divide(b[0] + b[1] * z1 + b[2] * z2, 1.0 + a[1] * z1 + a[2] * z2);
+            out[k] = Divide(b0 + b1 * z1 + b2 * z2, 1.0 + a1 * z1 + a2 * z2);
         }
         return;
     }
@@ -68,58 +69,86 @@ void SquaredSectionResponse(std::span<const double, 5> b, std::span<const double
         out[k] = Multiply(out[k], out[k]);
 }
 
-void ProductResponse(std::span<const ResponseFactor> factors, ResponseArray& out) {
+namespace {
+
+// num[k] *= fn and den[k] *= fd (power times) at every point, fn and fd the factor's numerator
+// and denominator there. Point by point the same operations in the same order as a loop over
+// the factors inside a loop over the points; factor by factor the inner loop has no branch
+// and the coefficients stay in registers.
+void MultiplyFactor(const ResponseFactor& factor, ResponseArray& num, ResponseArray& den) {
     const ResponseTables& tables = GetResponseTables();
-    for (std::size_t k = 0; k < kResponsePoints; ++k) {
-        const auto& z = tables.delay[k];
-        Complex num(1.0, 0.0);
-        Complex den(1.0, 0.0);
-        for (const ResponseFactor& factor : factors) {
-            const int n = std::clamp(factor.n, 1, 5);
-            Complex fn(factor.b[0], 0.0);
+    const int n = std::clamp(factor.n, 1, 5);
+    const bool squared = factor.power == 2;
+    if (n == 3) {
+        // The section, the common case.
+        const double b0 = factor.b[0], b1 = factor.b[1], b2 = factor.b[2];
+        const double a1 = factor.a[1], a2 = factor.a[2];
+        for (std::size_t k = 0; k < kResponsePoints; ++k) {
+            const Complex z1 = tables.delay[k][0];
+            const Complex z2 = tables.delay[k][1];
+            Complex fn(b0, 0.0);
             Complex fd(1.0, 0.0);
-            for (int t = 1; t < n; ++t) {
-                fn += factor.b[t] * z[t - 1];
-                fd += factor.a[t] * z[t - 1];
-            }
-            num = Multiply(num, fn);
-            den = Multiply(den, fd);
-            if (factor.power == 2) {
-                num = Multiply(num, fn);
-                den = Multiply(den, fd);
+            fn += b1 * z1;
+            fd += a1 * z1;
+            fn += b2 * z2;
+            fd += a2 * z2;
+            num[k] = Multiply(num[k], fn);
+            den[k] = Multiply(den[k], fd);
+            if (squared) {
+                num[k] = Multiply(num[k], fn);
+                den[k] = Multiply(den[k], fd);
             }
         }
-        out[k] = Divide(num, den);
+        return;
     }
+    for (std::size_t k = 0; k < kResponsePoints; ++k) {
+        const auto& z = tables.delay[k];
+        Complex fn(factor.b[0], 0.0);
+        Complex fd(1.0, 0.0);
+        for (int t = 1; t < n; ++t) {
+            fn += factor.b[t] * z[t - 1];
+            fd += factor.a[t] * z[t - 1];
+        }
+        num[k] = Multiply(num[k], fn);
+        den[k] = Multiply(den[k], fd);
+        if (squared) {
+            num[k] = Multiply(num[k], fn);
+            den[k] = Multiply(den[k], fd);
+        }
+    }
+}
+
+}  // namespace
+
+void ProductResponse(std::span<const ResponseFactor> factors, ResponseArray& out) {
+    // out holds the numerators until the one division a point.
+    ResponseArray den;
+    out.fill(Complex(1.0, 0.0));
+    den.fill(Complex(1.0, 0.0));
+    for (const ResponseFactor& factor : factors) MultiplyFactor(factor, out, den);
+    for (std::size_t k = 0; k < kResponsePoints; ++k) out[k] = Divide(out[k], den[k]);
 }
 
 void CascadeResponse(std::span<const double> b, std::span<const double> a, std::size_t sections,
                      ResponseArray& out) {
     const ResponseTables& tables = GetResponseTables();
     sections = std::min({sections, b.size() / 3, a.size() / 3});
-    for (std::size_t k = 0; k < kResponsePoints; ++k) {
-        const Complex z1 = tables.delay[k][0];
-        const Complex z2 = tables.delay[k][1];
-        Complex num(1.0, 0.0);
-        Complex den(1.0, 0.0);
-        for (std::size_t s = 0; s < sections; ++s) {
-            const double* bs = &b[3 * s];
-            const double* as = &a[3 * s];
-            num = Multiply(num, bs[0] + bs[1] * z1 + bs[2] * z2);
-            den = Multiply(den, 1.0 + as[1] * z1 + as[2] * z2);
+    // Section by section over all points (out holds the numerators): per point the same
+    // products in the same order, without reloading the coefficients at every point.
+    ResponseArray den;
+    out.fill(Complex(1.0, 0.0));
+    den.fill(Complex(1.0, 0.0));
+    for (std::size_t s = 0; s < sections; ++s) {
+        const double b0 = b[3 * s], b1 = b[3 * s + 1], b2 = b[3 * s + 2];
+        const double a1 = a[3 * s + 1], a2 = a[3 * s + 2];
+        for (std::size_t k = 0; k < kResponsePoints; ++k) {
+            const Complex z1 = tables.delay[k][0];
+            const Complex z2 = tables.delay[k][1];
+            out[k] = Multiply(out[k], b0 + b1 * z1 + b2 * z2);
+            den[k] = Multiply(den[k], 1.0 + a1 * z1 + a2 * z2);
         }
-        out[k] = Divide(num, den);
     }
-}
-
-double LevelDb(Complex h) {
-    // 20 log10 |h| as 10 / ln 10 * ln |h|^2: no square root, and the natural logarithm is the
-    // cheapest the library has.
-    const double power = h.real() * h.real() + h.imag() * h.imag();
-    if (std::isinf(power)) return kHighestLevelDb;
-    if (!(power > 0.0) || !std::isfinite(power)) return kLowestLevelDb;
-    constexpr double kDbPerNeper = 10.0 / std::numbers::ln10;
-    return std::clamp(kDbPerNeper * std::log(power), kLowestLevelDb, kHighestLevelDb);
+    for (std::size_t k = 0; k < kResponsePoints; ++k) out[k] = Divide(out[k], den[k]);
 }
 
 double StepRatioLimited(double target, double current, double ratio) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <numbers>
 #include <span>
 
 #include "graph/ResponseTables.h"
@@ -62,9 +65,19 @@ void CascadeResponse(std::span<const double> b, std::span<const double> a, std::
 
 // 20 log10 |h|; never NaN: a zero or non-finite magnitude gives the lowest level, an infinite
 // one the highest.
-double LevelDb(Complex h);
 inline constexpr double kLowestLevelDb = -400.0;
 inline constexpr double kHighestLevelDb = 400.0;
+inline constexpr double kDbPerNeper = 10.0 / std::numbers::ln10;
+// Inline: the curves call it for every point, and a call per point keeps the independent
+// logarithms of neighbouring points from overlapping.
+inline double LevelDb(Complex h) {
+    // 20 log10 |h| as 10 / ln 10 * ln |h|^2: no square root, and the natural logarithm is the
+    // cheapest the library has.
+    const double power = h.real() * h.real() + h.imag() * h.imag();
+    if (std::isinf(power)) return kHighestLevelDb;
+    if (!(power > 0.0) || !std::isfinite(power)) return kLowestLevelDb;
+    return std::clamp(kDbPerNeper * std::log(power), kLowestLevelDb, kHighestLevelDb);
+}
 
 // Glide step limiters. StepRatioLimited: target unless it lies more than the ratio r (> 1)
 // away from current, then current times or divided by r. StepDifferenceLimited: target unless

@@ -92,9 +92,8 @@ void CHf_ShelvingGraph::Recompute(const CShelvingFunction& shelf) {
         HighShelvingCoefficients(frequency, gain, order, b, a);
     else
         ShelvingCoefficients(frequency, gain, order, b, a);
-    ResponseArray response;
-    Freqz(b, a, response, 0, 1, kResponsePoints, 3);
-    StoreResponse(response);
+    Freqz(b, a, NextResponse(), 0, 1, kResponsePoints, 3);
+    StoreResponse();
 }
 
 void CHf_ShelvingGraph::Glide() {
