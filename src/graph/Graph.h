@@ -101,7 +101,8 @@ class CHf_Graph {
 
   protected:
     // The buffer a new response is worked out in (engine thread): no other thread reads it
-    // until StoreResponse makes it the curve's response.
+    // until StoreResponse makes it the curve's response. One thread updates a curve at a time
+    // (the engine serves one request per curve), so the buffer has a single writer.
     ResponseArray& NextResponse() { return responses_[1 - current_]; }
     // Makes NextResponse() the curve's response (the buffers swap roles, nothing is copied),
     // recomputes the y of every point and asks the owner to repaint.
