@@ -9,10 +9,15 @@
 #include <thread>
 
 #include "CurveTestSupport.h"
+#include "bus/System.h"
 #include "graph/EQGraph.h"
 #include "graph/ResponseMath.h"
 #include "model/GraphicEQFunction.h"
 #include "model/PeakingDesign.h"
+#include "model/xover/TrellDevice.h"
+#include "model/xover/TrellDeviceFactory.h"
+#include "platform/Profile.h"
+#include "support/FakeUiServices.h"
 #include "support/TestDeadline.h"
 
 namespace {
@@ -197,6 +202,42 @@ TEST_F(EQGraphTest, QMenuMarksTheCurrentQ) {
     ASSERT_NE(FindMenuItem(shown, 32805), nullptr);
     EXPECT_TRUE(FindMenuItem(shown, 32805)->checked);
     EXPECT_EQ(FindMenuItem(shown, 32805)->text, "4.5");
+}
+
+}  // namespace
+
+namespace {
+
+// The Q menu of a crossover's graphic equaliser obeys the device owner's lock.
+TEST_F(EQGraphTest, TheCrossoversQLockKeepsTheQMenuClosed) {
+    MemoryProfile profile;
+    FakeUiServices ui;
+    SystemServices services;
+    services.profile = &profile;
+    services.ui = &ui;
+    services.makeOfflineDevice = &MakeOfflineDevice;
+    CSystem system(services);
+    ASSERT_TRUE(system.StartOffline());
+    auto* device = dynamic_cast<CTrellDevice*>(system.GetSlot(0));
+    ASSERT_NE(device, nullptr);
+    device->CheckFirmware();
+    system.SetActiveDevice(0, CHANNEL_KEEP, false);
+    ASSERT_EQ(system.GetActiveDevice(nullptr), 0);
+    curve.SetSystem(&system);
+    int menus = 0;
+    curve.SetMenuRunner([&](const MenuEntries&, QPoint) {
+        ++menus;
+        return 0;
+    });
+    const QPoint band3 = BandPointAt(3, curve.GetDrawnTargets()[3]);
+
+    device->SetGlobalLocks(0x08);  // the graphic equaliser's Q
+    EXPECT_FALSE(curve.OnRButtonDown(0, band3, {}));
+    EXPECT_EQ(menus, 0);
+    device->SetGlobalLocks(0x00);
+    EXPECT_TRUE(curve.OnRButtonDown(0, band3, {}));
+    EXPECT_EQ(menus, 1);
+    system.ClosePort();
 }
 
 }  // namespace
