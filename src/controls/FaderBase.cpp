@@ -5,6 +5,7 @@
 #include <QPolygon>
 #include <algorithm>
 
+#include "controls/ArrowButtonPaint.h"
 #include "controls/FaderFaces.h"
 #include "controls/SystemColors.h"
 #include "platform/qt/Fonts.h"
@@ -12,14 +13,6 @@
 namespace {
 
 constexpr int KNOB_FACE = 229;
-
-void DrawFrame(QPainter& painter, const PixelRect& r, const QColor& topLeft,
-               const QColor& bottomRight) {
-    painter.fillRect(QRect(r.left, r.top, r.Width(), 1), topLeft);
-    painter.fillRect(QRect(r.left, r.top, 1, r.Height()), topLeft);
-    painter.fillRect(QRect(r.left, r.bottom - 1, r.Width(), 1), bottomRight);
-    painter.fillRect(QRect(r.right - 1, r.top, 1, r.Height()), bottomRight);
-}
 
 }  // namespace
 
@@ -135,21 +128,10 @@ void CFaderBase::paintEvent(QPaintEvent*) {
     const QColor white(255, 255, 255);
     painter.setPen(Qt::black);
     painter.setBrush(Qt::black);
-    const auto drawArrow = [&](const PixelRect& box, bool pressed, bool up) {
-        DrawFrame(painter, box, pressed ? dark : white, pressed ? white : dark);
-        const PixelRect t = box.Deflated(3, 2, 4, 3);
-        const int centre = t.left + (t.right - t.left) / 2;
-        QPolygon triangle;
-        if (up) {
-            triangle << QPoint(t.left, t.bottom) << QPoint(centre, t.top)
-                     << QPoint(t.right, t.bottom);
-        } else {
-            triangle << QPoint(t.left, t.top) << QPoint(t.right, t.top) << QPoint(centre, t.bottom);
-        }
-        painter.drawPolygon(triangle);
-    };
-    drawArrow(layout_.up, upPressed_, true);
-    drawArrow(layout_.down, downPressed_, false);
+    DrawArrowButton(painter, layout_.up, layout_.up.Deflated(3, 2, 4, 3), upPressed_, true, white,
+                    dark);
+    DrawArrowButton(painter, layout_.down, layout_.down.Deflated(3, 2, 4, 3), downPressed_, false,
+                    white, dark);
 
     DrawFrame(painter, layout_.readout, dark, white);
     const FaderReadout readout = MakeFaderReadout(value_);

@@ -5,20 +5,9 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include "controls/ArrowButtonPaint.h"
 #include "controls/SystemColors.h"
 #include "platform/qt/Fonts.h"
-
-namespace {
-
-void DrawFrame(QPainter& painter, const PixelRect& r, const QColor& topLeft,
-               const QColor& bottomRight) {
-    painter.fillRect(QRect(r.left, r.top, r.Width(), 1), topLeft);
-    painter.fillRect(QRect(r.left, r.top, 1, r.Height()), topLeft);
-    painter.fillRect(QRect(r.left, r.bottom - 1, r.Width(), 1), bottomRight);
-    painter.fillRect(QRect(r.right - 1, r.top, 1, r.Height()), bottomRight);
-}
-
-}  // namespace
 
 CSpinValueCtrl::CSpinValueCtrl(QWidget* parent)
     : QWidget(parent), timer_(std::make_unique<QtRepeatTimer>()) {
@@ -159,19 +148,8 @@ void CSpinValueCtrl::paintEvent(QPaintEvent*) {
     const QColor arrow = isEnabled() ? QColor(Qt::black) : shadow;
     painter.setPen(arrow);
     painter.setBrush(arrow);
-    const auto drawArrow = [&](const PixelRect& box, bool pressed, bool up) {
-        DrawFrame(painter, box, pressed ? dark : white, pressed ? white : dark);
-        const PixelRect t = up ? box.Deflated(4, 3, 5, 3) : box.Deflated(4, 2, 5, 4);
-        const int centre = t.left + (t.right - t.left) / 2;
-        QPolygon triangle;
-        if (up) {
-            triangle << QPoint(t.left, t.bottom) << QPoint(centre, t.top)
-                     << QPoint(t.right, t.bottom);
-        } else {
-            triangle << QPoint(t.left, t.top) << QPoint(t.right, t.top) << QPoint(centre, t.bottom);
-        }
-        painter.drawPolygon(triangle);
-    };
-    drawArrow(layout_.up, upPressed_, true);
-    drawArrow(layout_.down, downPressed_, false);
+    DrawArrowButton(painter, layout_.up, layout_.up.Deflated(4, 3, 5, 3), upPressed_, true, white,
+                    dark);
+    DrawArrowButton(painter, layout_.down, layout_.down.Deflated(4, 2, 5, 4), downPressed_, false,
+                    white, dark);
 }
