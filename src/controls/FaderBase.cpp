@@ -5,7 +5,7 @@
 #include <QPolygon>
 #include <algorithm>
 
-#include "controls/ArrowButtonPaint.h"
+#include "controls/ControlPaint.h"
 #include "controls/FaderFaces.h"
 #include "controls/SystemColors.h"
 #include "platform/qt/Fonts.h"

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QPolygon>
 
-#include "controls/ArrowButtonPaint.h"
+#include "controls/ControlPaint.h"
 #include "controls/SystemColors.h"
 #include "platform/qt/Fonts.h"
 

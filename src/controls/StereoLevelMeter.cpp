@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "controls/ControlPaint.h"
 #include "controls/EqMeterScale.h"
 #include "controls/MeterScale.h"
 #include "controls/PixelRect.h"
@@ -54,10 +55,7 @@ void CStereoLevelMeter::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), GetSystemColor(SystemColor::ButtonFace, pal));
     const QColor shadow = GetSystemColor(SystemColor::ButtonShadow, pal);
     const QColor highlight = GetSystemColor(SystemColor::ButtonHighlight, pal);
-    painter.fillRect(0, 0, w, 1, shadow);
-    painter.fillRect(0, 0, 1, h, shadow);
-    painter.fillRect(0, h - 1, w, 1, highlight);
-    painter.fillRect(w - 1, 0, 1, h, highlight);
+    DrawFrame(painter, {0, 0, w, h}, shadow, highlight);
 
     PixelRect b = BarArea(w, h);
     painter.fillRect(b.ToQRect(), Qt::black);

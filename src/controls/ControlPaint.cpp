@@ -1,4 +1,4 @@
-#include "controls/ArrowButtonPaint.h"
+#include "controls/ControlPaint.h"
 
 #include <QPainter>
 #include <QPolygon>

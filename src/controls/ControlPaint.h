@@ -6,6 +6,8 @@
 
 class QPainter;
 
+// Painting helpers the controls share.
+
 // A one-pixel raised or sunken frame: top and left edges in one colour, bottom and right in
 // the other (right and bottom excluded, as everywhere in the controls' geometry).
 void DrawFrame(QPainter& painter, const PixelRect& r, const QColor& topLeft,
