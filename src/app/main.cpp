@@ -5,6 +5,7 @@
 #include "app/PageRegistry.h"
 #include "model/eq/EQDeviceFactory.h"
 #include "model/xover/TrellDeviceFactory.h"
+#include "pages_eq/EQPages.h"
 #include "pages_xover/TrellPages.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(CORVANIX_VERSION);
     PageRegistry pages;  // outlives the application object
     RegisterTrellPages(pages);
+    RegisterEQPages(pages);
     CMainApp app;
     // Each family makes the devices of its own types and declines the others.
     const auto makeDevice = [](CSystem* system, std::uint16_t serial, std::uint16_t type) {

@@ -1,0 +1,6 @@
+#pragma once
+
+class PageRegistry;
+
+// The equaliser family's pages, for the composition root.
+void RegisterEQPages(PageRegistry& pages);
