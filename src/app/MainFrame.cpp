@@ -10,8 +10,10 @@
 #include "app/Floater.h"
 #include "app/FormPage.h"
 #include "app/MainMenu.h"
+#include "app/PageRegistry.h"
 #include "app/RectEdges.h"
 #include "app/SoloForm.h"
+#include "bus/BusConstants.h"
 #include "bus/System.h"
 #include "platform/qt/FramePlacement.h"
 #include "platform/qt/WindowEvents.h"
@@ -65,18 +67,23 @@ void CMainFrame::OnCreate() {
 
     CSystem* system = &view_->GetSystem();
     const CFloater::Style closable{};
-    eqSetup_ = new CFloater("Device Setup", {}, system, this);
+    const PageRegistry* pages = services_.pages;
+    eqSetup_ = new CFloater(
+        "Device Setup", FloaterPage(pages, {DEVICE_CLASS_EQ, PageKind::DeviceSetup}), system, this);
     eqSetup_->Create("Device Setup", closable, RectFromEdges(50, 50, 570, 450));
-    trellSetup_ = new CFloater("Device Setup", {}, system, this);
+    trellSetup_ = new CFloater(
+        "Device Setup", FloaterPage(pages, {DEVICE_CLASS_XO, PageKind::DeviceSetup}), system, this);
     trellSetup_->Create("Device Setup", closable, RectFromEdges(50, 50, 190, 250));
-    deviceInfo_ = new CFloater("Device Info", {}, system, this);
+    deviceInfo_ = new CFloater(
+        "Device Info", FloaterPage(pages, {DEVICE_CLASS_XO, PageKind::DeviceInfo}), system, this);
     deviceInfo_->Create("Device Info", closable, RectFromEdges(50, 50, 170, 225));
     solo_ = new CFloater(
         "Solo Message", [](CFloater& floater) { return new CSoloForm(&floater); }, system, this);
     solo_->Create("Solo Message", {.closeBox = false, .topmost = true},
                   RectFromEdges(350, 250, 750, 350));
     if (system->IsSolo()) solo_->show();
-    midi_ = new CFloater("Midi Setup", {}, system, this);
+    midi_ = new CFloater("Midi Setup", FloaterPage(pages, {DEVICE_CLASS_EQ, PageKind::MidiSetup}),
+                         system, this);
     midi_->Create("Midi Setup", closable, RectFromEdges(50, 50, 360, 520));
 }
 

@@ -53,9 +53,8 @@ class CMainFrame : public QMainWindow {
     CommandTarget commands_;
     CommandRouter router_;
     QMenu* serialPortMenu_ = nullptr;
-    // Pages of these floaters join as they land: CDeviceSetupForm (EQ setup),
-    // CTrell_DeviceSetupForm (crossover setup), CTrell_DeviceInfoForm (device information),
-    // CMIDIForm (MIDI); their commands stay disabled until then.
+    // These floaters show the pages the families register for their kinds (the setups,
+    // device information, MIDI); a floater stays empty while none is registered.
     CFloater* eqSetup_ = nullptr;
     CFloater* trellSetup_ = nullptr;
     CFloater* deviceInfo_ = nullptr;

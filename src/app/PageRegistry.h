@@ -26,6 +26,12 @@ enum class PageKind : std::uint8_t {
     Gain,
     Limiter,
     AesEbuStatus,
+    Compressor,
+    SystemLimiter,
+    // The main window's floaters that show a family's page.
+    DeviceSetup,
+    DeviceInfo,
+    MidiSetup,
 };
 
 struct PageKey {
