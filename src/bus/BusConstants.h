@@ -17,6 +17,9 @@ inline constexpr std::uint16_t DEVICE_CLASS_XO = 2;
 inline constexpr std::uint16_t CLASS_MASK_BOTH = 3;
 inline constexpr std::uint16_t CLASS_MASK_ALL = 1023;
 
+// The bus line: 115200 baud, 8N1.
+inline constexpr int BUS_BAUD = 115200;
+
 inline constexpr int MAX_DEVICES = 16;
 inline constexpr std::uint16_t DEVICE_INDEX_NONE = 0xFFFF;
 inline constexpr std::uint16_t CHANNEL_KEEP = 0xFFFF;

@@ -1,18 +1,11 @@
 #include "bus/System.h"
 
-#include <cstdio>
-
 #include "bus/Device.h"
+#include "bus/PortMessages.h"
 #include "bus/WindowMessages.h"
 
 namespace {
 constexpr auto CANCEL_REPEAT = std::chrono::milliseconds(5);
-
-std::string Format(const char* pattern, const std::string& name, int code) {
-    char text[512];
-    std::snprintf(text, sizeof text, pattern, name.c_str(), code);
-    return text;
-}
 }  // namespace
 
 CSystem::CSystem(SystemServices services) : services_(std::move(services)) {
@@ -39,28 +32,16 @@ bool CSystem::OpenPort(const std::string& name) {
 
     const SerialOpenResult opened = port_->Open(name);
     if (!opened.Ok()) {
-        std::string text;
-        switch (opened.status) {
-            case SerialOpenResult::Status::NotFound:
-                text = "Failed to open " + name + "\nPort does not exist.";
-                break;
-            case SerialOpenResult::Status::InUse:
-                text = "Failed to open " + name + "\nPort is in use by another program.";
-                break;
-            default:
-                text = Format("Failed to open %s\nErrorcode : %d", name, opened.code);
-                // The number alone tells a user nothing.
-                if (!opened.reason.empty()) text += "\n" + opened.reason;
-        }
         port_.reset();
-        GetUi().MessageBox(text, MessageButtons::Ok, MessageIcon::Exclamation);
+        GetUi().MessageBox(OpenFailureText(name, opened), MessageButtons::Ok,
+                           MessageIcon::Exclamation);
         return false;
     }
-    if (const int code = port_->Configure(115200); code != 0) {
+    if (const int code = port_->Configure(BUS_BAUD); code != 0) {
         port_->Close();
         port_.reset();
-        GetUi().MessageBox(Format("Failed configure serial port : %s\nErrorcode : %d", name, code),
-                           MessageButtons::Ok, MessageIcon::Exclamation);
+        GetUi().MessageBox(ConfigureFailureText(name, code), MessageButtons::Ok,
+                           MessageIcon::Exclamation);
         return false;
     }
     StartWorker(&CSystem::WorkerThread);
@@ -87,6 +68,10 @@ bool CSystem::StartOffline() {
     old->MarkForDeletion();
     Broadcast(device->GetDeviceClass(), UWM_DEVICE_ADDED, 0, 0);
     return true;
+}
+
+std::unique_ptr<SerialPort> CSystem::MakePort() const {
+    return services_.makePort ? services_.makePort() : nullptr;
 }
 
 void CSystem::ClosePort() {

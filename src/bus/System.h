@@ -69,6 +69,9 @@ class CSystem {
     // Offline mode: the simulated crossover processor in slot 0, served by the offline worker.
     bool StartOffline();
     void ClosePort();
+    // A new, closed port object of the kind this system opens (null without a factory), for
+    // whoever takes the line over while the bus has let it go.
+    std::unique_ptr<SerialPort> MakePort() const;
 
     // One exchange with up to retries + 1 attempts; the outcome is in the message's result.
     // Throws CorvanixError("comm error") when the port fails outright. Bus worker only.

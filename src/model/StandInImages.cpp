@@ -14,6 +14,8 @@ constexpr std::uint32_t S1_START = 0xC000;
 constexpr std::size_t S1_BYTES = 0x2000;
 constexpr std::uint32_t S2_START = 0x10000;
 constexpr std::size_t S2_BYTES = 0x1000;
+// Main controllers: one flash area in S2 records.
+constexpr std::uint32_t CONTROLLER_START = 0x20000;
 
 // A fixed sequence so that every build makes the same bytes.
 class Sequence {
@@ -119,6 +121,27 @@ std::string FrontFirmware() {
     AppendData(text, 1, S1_START, S1_BYTES, "STAND-IN, NOT FOR A PROCESSOR", sequence);
     AppendData(text, 2, S2_START, S2_BYTES, "STAND-IN PAGED AREA", sequence);
     text += SRecord(8, S1_START, {});
+    text += "\r\n";
+    return text;
+}
+
+std::string ControllerFirmware(std::uint16_t id) {
+    // Data bytes that give about the size of the processor's own image.
+    std::size_t bytes = 0;
+    if (id == EQ_CONTROLLER_ID) {
+        bytes = 0x8A00;
+    } else if (id == R10_CONTROLLER_ID || id == R20_CONTROLLER_ID || id == R40_CONTROLLER_ID) {
+        bytes = 0x1DE00;
+    } else {
+        throw std::invalid_argument("no stand-in for this controller firmware");
+    }
+    const std::string title = "CORVANIX STAND-IN MAIN CONTROLLER FIRMWARE " + std::to_string(id);
+    std::string text =
+        SRecord(0, 0, std::span(reinterpret_cast<const std::uint8_t*>(title.data()), title.size()));
+    text += "\r\n";
+    Sequence sequence(0xC0270000u + id);
+    AppendData(text, 2, CONTROLLER_START, bytes, "STAND-IN, NOT FOR A PROCESSOR", sequence);
+    text += SRecord(8, CONTROLLER_START, {});
     text += "\r\n";
     return text;
 }

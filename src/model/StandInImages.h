@@ -30,6 +30,20 @@ std::vector<std::uint8_t> DspProgram(std::uint16_t id);
 // header naming it a stand-in, S1 and S2 data records and an S8 end record.
 std::string FrontFirmware();
 
+// The processors' main controllers, sent through the bootloader: the equaliser's (267) and
+// those of the R10 (318), R20 (320) and R40 (294).
+inline constexpr std::uint16_t EQ_CONTROLLER_ID = 267;
+inline constexpr std::uint16_t R10_CONTROLLER_ID = 318;
+inline constexpr std::uint16_t R20_CONTROLLER_ID = 320;
+inline constexpr std::uint16_t R40_CONTROLLER_ID = 294;
+inline constexpr std::uint16_t CONTROLLER_IDS[] = {EQ_CONTROLLER_ID, R10_CONTROLLER_ID,
+                                                   R20_CONTROLLER_ID, R40_CONTROLLER_ID};
+
+// The stand-in for main-controller firmware 267, 294, 318 or 320, of about that image's size:
+// S-record text with CR LF line ends, an S0 header naming it a stand-in, S2 data records and an
+// S8 end record. Throws std::invalid_argument for any other id.
+std::string ControllerFirmware(std::uint16_t id);
+
 // One S-record without its line end: "S", the type digit, the byte count, the address (4, 6 or
 // 8 hex digits by type: 0, 1, 5, 9 take 4; 2, 8 take 6; 3, 7 take 8), the data and the
 // checksum (the complement of the low byte of the sum of count, address and data bytes).

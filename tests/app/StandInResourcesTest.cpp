@@ -24,6 +24,12 @@ TEST(QtResourceStoreTest, FindsTheStandInImagesBuiltIntoTheProgram) {
     }
     const std::string text = standin::FrontFirmware();
     EXPECT_EQ(*firmware, std::vector<std::uint8_t>(text.begin(), text.end()));
+    for (std::uint16_t id : standin::CONTROLLER_IDS) {
+        const auto controller = store.Find("FIRMWARE", id);
+        ASSERT_TRUE(controller) << id;
+        const std::string image = standin::ControllerFirmware(id);
+        EXPECT_EQ(*controller, std::vector<std::uint8_t>(image.begin(), image.end())) << id;
+    }
 }
 
 }  // namespace

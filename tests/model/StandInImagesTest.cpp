@@ -72,25 +72,61 @@ Record Parse(const std::string& line) {
     return r;
 }
 
-TEST(StandInImages, FrontFirmwareIsWellFormedSRecordText) {
-    const std::string text = standin::FrontFirmware();
-    ASSERT_GE(text.size(), 2u);
-    ASSERT_EQ(text.substr(text.size() - 2), "\r\n");
+// The records of an S-record text whose every line ends in CR LF.
+std::vector<Record> Records(const std::string& text) {
     std::vector<Record> records;
+    EXPECT_EQ(text.substr(text.size() < 2 ? 0 : text.size() - 2), "\r\n");
     std::size_t begin = 0;
     while (begin < text.size()) {
         const std::size_t end = text.find("\r\n", begin);
-        ASSERT_NE(end, std::string::npos);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "a line without CR LF";
+            break;
+        }
         const std::string line = text.substr(begin, end - begin);
-        ASSERT_EQ(line.find_first_of("\r\n"), std::string::npos) << "no bare line ends";
-        ASSERT_NO_THROW(records.push_back(Parse(line)));
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << "no bare line ends";
+        records.push_back(Parse(line));
         begin = end + 2;
     }
-    ASSERT_GE(records.size(), 3u);
+    if (records.size() < 3) {
+        ADD_FAILURE() << "too few records";
+        return records;
+    }
     EXPECT_EQ(records.front().type, 0);
     const std::string title(records.front().data.begin(), records.front().data.end());
     EXPECT_NE(title.find("STAND-IN"), std::string::npos);
     EXPECT_EQ(records.back().type, 8);
+    return records;
+}
+
+TEST(StandInImages, ControllerFirmwareIsWellFormedSRecordTextOfAboutTheImagesSize) {
+    const struct {
+        std::uint16_t id;
+        std::size_t size;  // the processor's own image
+    } images[] = {{267, 87742}, {318, 304126}, {320, 303878}, {294, 304318}};
+    for (const auto& image : images) {
+        SCOPED_TRACE(image.id);
+        const std::string text = standin::ControllerFirmware(image.id);
+        EXPECT_NEAR(static_cast<double>(text.size()), static_cast<double>(image.size),
+                    0.02 * static_cast<double>(image.size));
+        const std::vector<Record> records = Records(text);
+        ASSERT_GE(records.size(), 3u);
+        const std::string title(records.front().data.begin(), records.front().data.end());
+        EXPECT_NE(title.find(std::to_string(image.id)), std::string::npos);
+        std::uint32_t next = records[1].address;
+        for (std::size_t i = 1; i + 1 < records.size(); ++i) {
+            ASSERT_EQ(records[i].type, 2) << "record " << i;
+            ASSERT_EQ(records[i].address, next) << "record " << i;
+            next += static_cast<std::uint32_t>(records[i].data.size());
+        }
+    }
+    EXPECT_NE(standin::ControllerFirmware(267), standin::ControllerFirmware(294));
+    EXPECT_THROW(standin::ControllerFirmware(296), std::invalid_argument);
+}
+
+TEST(StandInImages, FrontFirmwareIsWellFormedSRecordText) {
+    const std::vector<Record> records = Records(standin::FrontFirmware());
+    ASSERT_GE(records.size(), 3u);
 
     // Data records follow each other without gaps, S1 below 64 KiB and S2 above.
     bool s1 = false, s2 = false;

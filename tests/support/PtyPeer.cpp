@@ -57,6 +57,14 @@ void PtyPeer::SetHandler(Handler handler) {
     handler_ = std::move(handler);
 }
 
+void PtyPeer::SetRawHandler(RawHandler handler) {
+    std::unique_lock lock(mutex_);
+    if (std::this_thread::get_id() != thread_.get_id()) {
+        framesChanged_.wait(lock, [this] { return !rawCall_; });
+    }
+    rawHandler_ = std::move(handler);
+}
+
 void PtyPeer::Inject(const std::vector<std::uint8_t>& bytes) {
     if (!WriteAll(bytes)) throw std::runtime_error("PtyPeer: injected bytes could not be sent");
 }
@@ -98,12 +106,36 @@ void PtyPeer::Run() {
         if (fds[0].revents == 0) continue;
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
         if (n > 0) {
+            if (TakeRaw({buffer, buffer + n})) continue;
             pending.insert(pending.end(), buffer, buffer + n);
             TakeFrames(pending);
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
             return;  // every slave descriptor closed: nothing more can come
         }
     }
+}
+
+bool PtyPeer::TakeRaw(const std::vector<std::uint8_t>& bytes) {
+    RawHandler handler;
+    {
+        std::lock_guard lock(mutex_);
+        handler = rawHandler_;
+        rawCall_ = static_cast<bool>(handler);
+    }
+    if (!handler) return false;
+    std::vector<std::uint8_t> reply;
+    try {
+        reply = handler(bytes);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "PtyPeer raw handler threw: " << e.what();
+    }
+    {
+        std::lock_guard lock(mutex_);
+        rawCall_ = false;
+    }
+    framesChanged_.notify_all();
+    if (!reply.empty() && !WriteAll(reply)) ADD_FAILURE() << "PtyPeer could not send its reply";
+    return true;
 }
 
 void PtyPeer::TakeFrames(std::vector<std::uint8_t>& pending) {

@@ -26,6 +26,8 @@ class PtyPeer {
     };
     using Frame = std::vector<std::uint8_t>;
     using Handler = std::function<Reply(const Frame& frame)>;
+    // Takes the bytes as they come, outside any frame, and returns what to send back.
+    using RawHandler = std::function<std::vector<std::uint8_t>(const std::vector<std::uint8_t>&)>;
 
     // Throws std::runtime_error when no pseudo-terminal can be had.
     PtyPeer();
@@ -38,6 +40,12 @@ class PtyPeer {
 
     // Replaces the handler; the default one keeps silent.
     void SetHandler(Handler handler);
+
+    // While a raw handler is set (not empty), every chunk read goes to it instead of being cut
+    // into frames, for a line that does not speak the bus protocol (a bootloader). It may
+    // clear itself from its own call; from another thread it returns once a call in progress
+    // has ended, so that the old handler's owner may go.
+    void SetRawHandler(RawHandler handler);
 
     // Sends `bytes` to the slave side at once, outside any frame. Throws when they cannot go.
     void Inject(const std::vector<std::uint8_t>& bytes);
@@ -54,6 +62,8 @@ class PtyPeer {
   private:
     void Run();
     void TakeFrames(std::vector<std::uint8_t>& pending);
+    // True when a raw handler took the bytes.
+    bool TakeRaw(const std::vector<std::uint8_t>& bytes);
     // Writes all bytes to the master; false on an error, after 5 s without progress or on Stop.
     bool WriteAll(const std::vector<std::uint8_t>& bytes);
 
@@ -63,9 +73,11 @@ class PtyPeer {
     int stopWrite_ = -1;
     std::string slavePath_;
 
-    mutable std::mutex mutex_;  // guards handler_ and frames_
+    mutable std::mutex mutex_;  // guards the handlers and frames_
     mutable std::condition_variable framesChanged_;
     Handler handler_;
+    RawHandler rawHandler_;
+    bool rawCall_ = false;  // the thread is in a raw handler
     std::vector<Frame> frames_;
 
     std::mutex writeMutex_;  // keeps a reply and an injection from interleaving

@@ -37,6 +37,8 @@ class SimulatedEqualiserPeer {
         processor_.SetWords(address, words);
     }
     std::vector<PtyPeer::Frame> Frames() const { return peer_.Frames(); }
+    // The line itself, for a test that puts another talker on it for a while.
+    PtyPeer& Line() { return peer_; }
 
   private:
     PtyPeer::Reply Answer(const PtyPeer::Frame& frame);

@@ -12,4 +12,8 @@ inline void AddStandInImages(MemoryResourceStore& store) {
     const std::string firmware = standin::FrontFirmware();
     store.Add("FIRMWARE", standin::FRONT_FIRMWARE_ID,
               std::vector<std::uint8_t>(firmware.begin(), firmware.end()));
+    for (std::uint16_t id : standin::CONTROLLER_IDS) {
+        const std::string image = standin::ControllerFirmware(id);
+        store.Add("FIRMWARE", id, std::vector<std::uint8_t>(image.begin(), image.end()));
+    }
 }

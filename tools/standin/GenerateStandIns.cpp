@@ -35,6 +35,11 @@ int main(int argc, char** argv) {
         }
         const std::string firmware = standin::FrontFirmware();
         ok &= Write(folder / "firmware296-standin.srec", firmware.data(), firmware.size());
+        for (std::uint16_t id : standin::CONTROLLER_IDS) {
+            const std::string image = standin::ControllerFirmware(id);
+            ok &= Write(folder / ("firmware" + std::to_string(id) + "-standin.srec"), image.data(),
+                        image.size());
+        }
         return ok ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
