@@ -4,6 +4,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/CommandIds.h"
+#include "app/ControllerDownloadDlg.h"
 #include "app/MainFrame.h"
 #include "bus/System.h"
 #include "platform/posix/PosixSerialPort.h"
@@ -82,10 +83,17 @@ void CMainApp::OnAppAbout() {
 }
 
 void CMainApp::OnControllerDownload() {
+    CSystem& system = frame_->GetSystem();
+    // The download takes the bus's line over; offline there is none.
+    if (system.IsOffline() || system.GetPortName().empty()) {
+        services_.system.ui->MessageBox(CONTROLLER_DOWNLOAD_NEEDS_PORT, MessageButtons::Ok,
+                                        MessageIcon::Exclamation);
+        return;
+    }
     if (services_.system.ui->MessageBox(CONTROLLER_DOWNLOAD_WARNING, MessageButtons::OkCancel,
                                         MessageIcon::None) != MessageResult::Ok) {
         return;
     }
-    // Integration point: the controller download dialog runs here, modally, with the
-    // frame's device manager and no parent.
+    CControllerDownloadDlg dialog(&system, frame_.get());
+    dialog.exec();
 }

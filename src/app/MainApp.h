@@ -23,6 +23,9 @@ class CMainApp {
         "WARNING!\n\nPERFORMING THIS OPERATION WILL CLEAR ALL SETTINGS IN\n"
         "THE SELECTED DEVICE, INCLUDING PRESETS!\n\n"
         "ARE YOU SURE YOU WANT TO UPDATE THE FIRMWARE?";
+    static constexpr const char* CONTROLLER_DOWNLOAD_NEEDS_PORT =
+        "The controller download needs the serial port the processor is on.\n"
+        "Choose it in the Serial port menu first.";
 
     // The program's own services: settings, message boxes, the serial port, the built-in
     // images.

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "AppFixture.h"
+#include "ShellDevices.h"
 #include "app/AboutDlg.h"
 #include "app/CommandIds.h"
 #include "app/Floater.h"
@@ -67,6 +68,18 @@ TEST_F(MainWindow, ControllerDownloadWarnsFirstAndIsGreyedInGuestMode) {
     EXPECT_FALSE(*Ui(ID_CONTROLLER_DOWNLOAD).Enabled());
     EXPECT_FALSE(Router().Execute(ID_CONTROLLER_DOWNLOAD));
     EXPECT_EQ(ui_.Messages().size(), 1u);
+}
+
+TEST_F(MainWindow, ControllerDownloadIsRefusedOfflineWhereNoPortCanBeHandedOver) {
+    makeOffline_ = [](CSystem* system) { return new SimulatedShellDevice(system); };
+    Start();
+    ASSERT_TRUE(System().StartOffline());
+    ui_.SetAnswer(MessageResult::Ok);
+    ASSERT_TRUE(Router().Execute(ID_CONTROLLER_DOWNLOAD));
+    ASSERT_EQ(ui_.Messages().size(), 1u) << "no warning and no dialog";
+    EXPECT_EQ(ui_.Messages()[0].text, CMainApp::CONTROLLER_DOWNLOAD_NEEDS_PORT);
+    EXPECT_TRUE(System().IsOffline());
+    EXPECT_EQ(System().GetDeviceCount(), 1) << "the simulator keeps running";
 }
 
 TEST_F(MainWindow, SoloAsksBeforeItStartsAndShowsItsBanner) {

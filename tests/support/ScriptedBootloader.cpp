@@ -89,8 +89,11 @@ std::vector<std::uint8_t> ScriptedBootloader::Take(const std::vector<std::uint8_
             }
         }
     }
+    if (release) {
+        if (script_.onReset) script_.onReset();
+        Release();
+    }
     changed_.notify_all();
-    if (release) Release();
     return reply;
 }
 

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -23,6 +24,7 @@ struct BootloaderScript {
     std::string downloadReply = "OK\r\n";  // after "HEXDWL\r"
     std::map<std::size_t, std::vector<std::string>> answers;
     std::optional<std::size_t> silentAtLine;
+    std::function<void()> onReset;  // the processor starts its new firmware (on the line's thread)
 };
 
 // A processor's bootloader on a pseudo-terminal line: takes the line over from the bus peer

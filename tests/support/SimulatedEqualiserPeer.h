@@ -37,6 +37,8 @@ class SimulatedEqualiserPeer {
         processor_.SetWords(address, words);
     }
     std::vector<PtyPeer::Frame> Frames() const { return peer_.Frames(); }
+    // Starts again as after power-up: it answers the bus's discovery until registered anew.
+    void Restart() { processor_.SetDiscoverable(true); }
     // The line itself, for a test that puts another talker on it for a while.
     PtyPeer& Line() { return peer_; }
 
