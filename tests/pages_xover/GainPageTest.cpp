@@ -70,6 +70,9 @@ TEST_P(GainModels, ShowsTheModelsStripsAndNarrowsTheFloater) {
     EXPECT_EQ(floater_->OuterRect().height(), GAIN_RECT.height());
     // The meter of a strip is the one the clip lamp was placed for.
     EXPECT_EQ(page->Strip(0)->Meter()->size(), QSize(38, 322));
+    if (const QByteArray dir = qgetenv("CORVANIX_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        page->grab().save(QString("%1/trell-gain-%2.png").arg(QString::fromLocal8Bit(dir), m.name));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, GainModels,

@@ -153,6 +153,10 @@ TEST_P(AesModels, FloaterWidthFollowsTheInputs) {
     EXPECT_EQ(floater->OuterRect().width(), GetParam().width);
     EXPECT_EQ(floater->OuterRect().topLeft(), AES_RECT.topLeft());
     EXPECT_EQ(floater->OuterRect().height(), AES_RECT.height());
+    if (const QByteArray dir = qgetenv("CORVANIX_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        floater->Page()->grab().save(
+            QString("%1/trell-aes-%2.png").arg(QString::fromLocal8Bit(dir), GetParam().name));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, AesModels,

@@ -234,6 +234,10 @@ TEST_P(LimiterModels, ShowsAStripPerOutputInAWindowOfTheirWidth) {
     for (int j = 0; j < 8; ++j) EXPECT_EQ(page->Strip(4 + j)->isVisible(), j < m.outputs) << j;
     EXPECT_EQ(page->Strip(5)->x() - page->Strip(4)->x(), 98);
     EXPECT_EQ(floater_->OuterRect().width(), 98 * m.outputs + 21);
+    if (const QByteArray dir = qgetenv("CORVANIX_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        page->grab().save(
+            QString("%1/trell-limiter-%2.png").arg(QString::fromLocal8Bit(dir), m.name));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, LimiterModels,
