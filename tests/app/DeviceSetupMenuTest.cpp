@@ -90,6 +90,17 @@ TEST_F(DeviceSetupMenu, OnAnEqualiserTheSetupFollowsGuestModeAndThereIsNoInforma
     EXPECT_EQ(Ui(ID_INPUT_OUTPUT_SETUP).Enabled(), std::optional<bool>(false));
 }
 
+TEST_F(DeviceSetupMenu, AnEqualiserDisablesTheCrossoverPagesAndACrossoverEnablesThem) {
+    RegisterTrellPages(pages_);
+    StartWithEqAndCrossover();
+    auto* info = FloaterOf<CTrell_DeviceInfoForm>()->Page();
+    auto* setup = FloaterOf<CTrell_DeviceSetupForm>()->Page();
+    System().SetActiveDevice(1, CHANNEL_KEEP, false);
+    ASSERT_TRUE(WaitUntil([&] { return info->isEnabled() && setup->isEnabled(); }));
+    System().SetActiveDevice(0, CHANNEL_KEEP, false);
+    EXPECT_TRUE(WaitUntil([&] { return !info->isEnabled() && !setup->isEnabled(); }));
+}
+
 TEST_F(DeviceSetupMenu, WithoutADeviceBothAreGrey) {
     Start();
     ASSERT_EQ(System().GetActiveDevice(nullptr), DEVICE_INDEX_NONE);

@@ -129,6 +129,22 @@ TEST_F(LimiterPage, ThresholdShownInDbuReachesTheFunctionAndTheSimulator) {
     EXPECT_EQ(page->Strip(4)->ReductionBar()->Value(), 0.0);
 }
 
+TEST_F(LimiterPage, LampsLightBrightAndDarkenAgain) {
+    Start();
+    CTrellLimiterForm* page = OpenPage();
+    ASSERT_NE(page, nullptr);
+    CTrellLimiterStrip* strip = page->Strip(7);
+    const QPoint clip = CTrellLimiterStrip::CLIP_LAMP.center();
+    const QPoint ov = CTrellLimiterStrip::OV_LAMP.center();
+    strip->SetLevels(-20, -20, true, true);
+    EXPECT_EQ(PixelAt(*strip, clip), 0x0000FFu);
+    EXPECT_EQ(PixelAt(*strip, ov), 0x0080FFu);
+    EXPECT_EQ(PixelAt(*strip, CTrellLimiterStrip::OV_LAMP.topLeft()), 0x000000u) << "black frame";
+    strip->SetLevels(-20, -20, false, false);
+    EXPECT_EQ(PixelAt(*strip, clip), 0x000080u);
+    EXPECT_EQ(PixelAt(*strip, ov), 0x004080u);
+}
+
 TEST_F(LimiterPage, TheLimOvLockHidesEveryOvershootLamp) {
     Start();
     CTrellLimiterForm* page = OpenPage();
