@@ -39,6 +39,8 @@ TEST_F(InfoPages, InformationShowsTheIdentityAndEachTickTheCountersOrZeros) {
     EXPECT_EQ(page->ErrorLabel()->text(), "3");
     EXPECT_EQ(page->StatusLabel()->text().toStdString(), StatusWordText(Device().GetStatus()));
     EXPECT_NE(page->StatusLabel()->text(), "0x0000") << "the simulator reports a sound device";
+    if (const QByteArray dir = qgetenv("CORVANIX_SCREENSHOT_DIR"); !dir.isEmpty())
+        page->grab().save(QString("%1/trell-info.png").arg(QString::fromLocal8Bit(dir)));
 
     system_->ClosePort();
     Flush();
@@ -71,6 +73,8 @@ TEST_F(InfoPages, SetupSendsTheChosenLevelWithTheStoredOnesAndNoInputFlag) {
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->LevelButton(1)->isChecked());
     EXPECT_EQ(page->LevelB(), 2);
+    if (const QByteArray dir = qgetenv("CORVANIX_SCREENSHOT_DIR"); !dir.isEmpty())
+        page->grab().save(QString("%1/trell-setup.png").arg(QString::fromLocal8Bit(dir)));
     for (int i = 0; i < CTrell_DeviceSetupForm::LEVELS; ++i) {
         EXPECT_EQ(page->LevelButton(i)->text(),
                   CTrell_DeviceSetupForm::LEVEL_CAPTIONS[static_cast<std::size_t>(i)]);
