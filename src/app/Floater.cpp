@@ -29,6 +29,14 @@ void CFloater::Create(const QString& windowText, Style style, const QRect& scree
     SendInitialUpdate(*this);
 }
 
+void CFloater::SetOuterWidth(int width) {
+    if (width == outer_.width()) return;
+    outer_.setWidth(width);
+    QMargins frame;
+    if (const QWindow* own = windowHandle()) frame = own->frameMargins();
+    setFixedSize(ClientSizeIn(outer_.size(), frame));
+}
+
 void CFloater::showEvent(QShowEvent* event) {
     // Its own frame once it has been on screen; before that, the owner's stands in for it.
     QMargins frame;

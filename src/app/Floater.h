@@ -28,6 +28,9 @@ class CFloater : public QWidget {
     // initial update. The floater stays hidden; its size is fixed.
     void Create(const QString& windowText, Style style, const QRect& screenRect);
     const QRect& OuterRect() const { return outer_; }
+    // A new outer width for a page that follows its device's model; the position and the
+    // height stay. Later shows keep it.
+    void SetOuterWidth(int width);
 
     const QString& Title() const { return title_; }
     CSystem* GetSystem() const { return system_; }

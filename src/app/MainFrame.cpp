@@ -13,6 +13,7 @@
 #include "app/PageRegistry.h"
 #include "app/RectEdges.h"
 #include "app/SoloForm.h"
+#include "app/TrellFamily.h"
 #include "bus/BusConstants.h"
 #include "bus/System.h"
 #include "platform/qt/FramePlacement.h"
@@ -106,9 +107,57 @@ void CMainFrame::RegisterCommands() {
                   system.GetActiveDeviceClass() == DEVICE_CLASS_EQ);
         ui.SetText(system.IsSolo() ? "Turn solo off" : "Turn solo on");
     });
-    // Integration points: "Input/Output Setup" (ID_INPUT_OUTPUT_SETUP), "Midi Setup"
-    // (ID_MIDI_SETUP) and "Device Info" (ID_DEVICE_INFO) show their floaters once the pages
-    // in them land.
+    commands_.OnCommand(ID_INPUT_OUTPUT_SETUP, [this] { OnInputOutputSetup(); });
+    commands_.OnUpdate(ID_INPUT_OUTPUT_SETUP, [this](CommandUi& ui) {
+        if (view_ == nullptr) return;
+        const CSystem& system = GetSystem();
+        switch (ActiveClass()) {
+            case DEVICE_CLASS_EQ:
+                ui.Enable(!system.IsGuest());
+                break;
+            case DEVICE_CLASS_XO: {
+                const CTrellDevice* device = TrellAccess(&system).Active();
+                ui.Enable(device != nullptr &&
+                          device->IsFunctionLocked(LOCK_INPUT_OUTPUT, -1) == 0);
+                break;
+            }
+            default:
+                ui.Enable(false);
+        }
+    });
+    commands_.OnCommand(ID_DEVICE_INFO, [this] {
+        if (ActiveClass() == DEVICE_CLASS_XO) ShowFloater(deviceInfo_);
+    });
+    commands_.OnUpdate(ID_DEVICE_INFO, [this](CommandUi& ui) {
+        if (view_ != nullptr) ui.Enable(ActiveClass() == DEVICE_CLASS_XO);
+    });
+    // Integration point: "Midi Setup" (ID_MIDI_SETUP) shows its floater once its page lands.
+}
+
+std::uint16_t CMainFrame::ActiveClass() {
+    const CSystem& system = GetSystem();
+    if (system.GetActiveDevice(nullptr) == DEVICE_INDEX_NONE) return 0;
+    return system.GetActiveDeviceClass();
+}
+
+void CMainFrame::ShowFloater(CFloater* floater) {
+    if (floater == nullptr) return;
+    floater->show();
+    floater->raise();
+}
+
+void CMainFrame::OnInputOutputSetup() {
+    if (view_ == nullptr) return;
+    switch (ActiveClass()) {
+        case DEVICE_CLASS_EQ:
+            ShowFloater(eqSetup_);
+            break;
+        case DEVICE_CLASS_XO:
+            ShowFloater(trellSetup_);
+            break;
+        default:
+            break;
+    }
 }
 
 void CMainFrame::OnSolo() {

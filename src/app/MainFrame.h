@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QSize>
+#include <cstdint>
 #include <vector>
 
 #include "app/ShellServices.h"
@@ -47,6 +48,10 @@ class CMainFrame : public QMainWindow {
     void OnCreate();
     void RegisterCommands();
     void OnSolo();
+    void OnInputOutputSetup();
+    // The class of the active device; 0 without one.
+    std::uint16_t ActiveClass();
+    static void ShowFloater(CFloater* floater);
 
     ShellServices services_;
     CommandTarget* application_;

@@ -46,8 +46,7 @@ PixelRect VerticalMeterLayout::PeakMark(double peak) const {
 }
 
 PixelRect VerticalMeterLayout::Lamp() const {
-    const int last = SegmentY(segmentCount - 1);
-    return {inner.left + 1, last - 10, inner.right - 1, last};
+    return {inner.left + 1, inner.top + 1, inner.right - 1, inner.top + 11};
 }
 
 BarIndicatorLayout::BarIndicatorLayout(const PixelRect& clientRect, double rangeLow,

@@ -66,7 +66,8 @@ struct VerticalMeterLayout {
     PixelRect Label(int index) const {
         return {inner.right + 4, SegmentY(index) - 4, client.right, SegmentY(index) + 4};
     }
-    // The ten rows above the last segment; the gain meter's clip lamp lights there.
+    // The ten rows below the top of the inner area, whatever the height: the gain meter's
+    // clip lamp lights there, and the unlit scale shows it dark at the same place.
     PixelRect Lamp() const;
     PixelRect Readout() const {
         return {client.left + 2, client.bottom - 16, client.left + 30, client.bottom - 2};

@@ -2,7 +2,24 @@
 
 #include "app/PageRegistry.h"
 #include "bus/BusConstants.h"
+#include "pages_xover/TrellAES_EBUForm.h"
+#include "pages_xover/TrellGainForm.h"
+#include "pages_xover/TrellLimiterForm.h"
+#include "pages_xover/Trell_DeviceInfoForm.h"
+#include "pages_xover/Trell_DeviceSetupForm.h"
 #include "pages_xover/Trell_SynopticForm.h"
+
+namespace {
+// A page of a floater: it takes the device manager from its floater at its initial update.
+template <class Page>
+void RegisterTrellPage(PageRegistry& pages, PageKind kind) {
+    pages.Register({DEVICE_CLASS_XO, kind}, [](const PageContext& context) {
+        auto* page = new Page(context.parent);
+        page->SetSystem(context.system);
+        return ShellPage{page, nullptr};
+    });
+}
+}  // namespace
 
 void RegisterTrellPages(PageRegistry& pages) {
     pages.Register({DEVICE_CLASS_XO, PageKind::BlockDiagram}, [](const PageContext& context) {
@@ -11,4 +28,9 @@ void RegisterTrellPages(PageRegistry& pages) {
         page->SetPages(context.pages);
         return ShellPage{page, &page->Commands()};
     });
+    RegisterTrellPage<CTrell_DeviceInfoForm>(pages, PageKind::DeviceInfo);
+    RegisterTrellPage<CTrell_DeviceSetupForm>(pages, PageKind::DeviceSetup);
+    RegisterTrellPage<CTrellAES_EBUForm>(pages, PageKind::AesEbuStatus);
+    RegisterTrellPage<CTrellGainForm>(pages, PageKind::Gain);
+    RegisterTrellPage<CTrellLimiterForm>(pages, PageKind::Limiter);
 }

@@ -73,7 +73,7 @@ TEST(VerticalMeterLayoutTest, GainMeterRisesFromTheBottomInTwoPixelSteps) {
     EXPECT_EQ(layout.segmentCount, 141);
     EXPECT_EQ(layout.Segment(0), (PixelRect{3, 295, 14, 296}));
     EXPECT_EQ(layout.SegmentY(140), 15);
-    EXPECT_EQ(layout.Lamp(), (PixelRect{3, 5, 14, 15}));
+    EXPECT_EQ(layout.Lamp(), (PixelRect{3, 3, 14, 13}));
     EXPECT_EQ(layout.MajorTick(0), (PixelRect{15, 295, 19, 296}));
     EXPECT_EQ(layout.MinorTick(3), (PixelRect{15, 289, 17, 290}));
     EXPECT_EQ(layout.Label(0), (PixelRect{19, 291, 38, 299}));

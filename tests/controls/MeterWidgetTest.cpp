@@ -99,7 +99,7 @@ TEST_F(MeterWidgetTest, LevelMeterLightsSegmentsInTheirZoneColours) {
     }
 }
 
-// Gain meter 38 x 322: segment i at row 295 - 2i, columns 3 to 13; lamp rows 5 to 14.
+// Gain meter 38 x 322: segment i at row 295 - 2i, columns 3 to 13; lamp rows 3 to 12.
 TEST_F(MeterWidgetTest, GainMeterRisesFromTheBottomWithLampAndPeak) {
     CTrellGainMeter meter;
     Place(meter, host.window, {0, 0, 38, 322});
@@ -118,6 +118,30 @@ TEST_F(MeterWidgetTest, GainMeterRisesFromTheBottomWithLampAndPeak) {
     ExpectSamples(Grab(meter),
                   {{8, 10, RED, "clip lamp lit"}, {8, 87, 0x00FFFF, "peak mark at -9"}},
                   "gain meter clipping");
+}
+
+// The clip lamp hangs from the top of the inner area at every height the hosts give the meter
+// (the gain strip's is 322 rows), never from the top segment, which moves with the height.
+TEST_F(MeterWidgetTest, GainMeterClipLampSitsBelowTheInnerTopAtEveryHeight) {
+    for (const int height : {320, 322, 330}) {
+        CTrellGainMeter meter;
+        Place(meter, host.window, {0, 0, 38, height});
+        meter.SetRange(-80, 0);
+        meter.SetLevel(-40, -40, 1);
+        const std::string context = "height " + std::to_string(height);
+        ExpectSamples(Grab(meter),
+                      {{3, 3, RED, "lamp's top left"},
+                       {13, 12, RED, "lamp's bottom right"},
+                       {8, 2, BLACK, "inner top above the lamp"},
+                       {14, 8, BLACK, "column right of the lamp"}},
+                      context);
+        // At 320 rows the top segment touches the lamp; taller meters leave a gap.
+        if (height > 320) {
+            EXPECT_EQ(ColorAt(Grab(meter), 8, 13), BLACK) << context;
+        }
+        meter.SetLevel(-40, -40, 0);
+        ExpectSamples(Grab(meter), {{8, 8, DARK_RED, "lamp dark without clip"}}, context);
+    }
 }
 
 // Relative meter 38 x 322 from -30: 0 dB is segment 120 (row 55), -3 segment 108 (row 79).

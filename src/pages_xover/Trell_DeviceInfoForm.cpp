@@ -1,0 +1,66 @@
+#include "pages_xover/Trell_DeviceInfoForm.h"
+
+#include <QLabel>
+#include <QTimerEvent>
+
+#include "app/TrellFamily.h"
+#include "bus/System.h"
+#include "pages_xover/TrellFunctionIds.h"
+#include "pages_xover/TrellInfoPagesLogic.h"
+#include "platform/qt/DialogUnits.h"
+#include "platform/qt/Fonts.h"
+
+namespace {
+constexpr int PAGE_FONT_PIXELS = 11;
+
+QLabel* MakeLabel(QWidget* parent, const char* text, const QRect& rect) {
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    label->setGeometry(rect);
+    return label;
+}
+}  // namespace
+
+CTrell_DeviceInfoForm::CTrell_DeviceInfoForm(QWidget* parent)
+    : CTrellClientForm(parent), target_(this, xo::CLASS_MASK) {
+    setFont(MakeFont(QStringLiteral("Tahoma"), PAGE_FONT_PIXELS));
+    resize(DialogRect(0, 0, 80, 108).size());
+    identity_ = MakeLabel(this, "", DialogRect(4, 4, 72, 72));
+    identity_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    MakeLabel(this, "Comm.:", DialogRect(4, 80, 28, 8));
+    errors_ = MakeLabel(this, "0", DialogRect(34, 80, 42, 8));
+    MakeLabel(this, "Status :", DialogRect(4, 92, 28, 8));
+    status_ = MakeLabel(this, "0x0000", DialogRect(34, 92, 42, 8));
+}
+
+CTrell_DeviceInfoForm::~CTrell_DeviceInfoForm() {
+    if (timerId_ != 0) killTimer(timerId_);
+    if (registered_) GetSystem()->RemoveView(&target_);
+}
+
+void CTrell_DeviceInfoForm::OnInitialUpdate() {
+    CTrellClientForm::OnInitialUpdate();
+    CSystem* system = GetSystem();
+    if (system == nullptr || registered_) return;
+    // A device found before the floater was made is shown at once.
+    if (system->GetActiveDeviceClass() == DEVICE_CLASS_XO) LoadFromDevice();
+    system->AddView(&target_);
+    registered_ = true;
+    timerId_ = startTimer(TIMER_MS);
+}
+
+void CTrell_DeviceInfoForm::LoadFromDevice() {
+    const CTrellDevice* device = TrellAccess(GetSystem()).Active();
+    if (device == nullptr) return;
+    identity_->setText(QString::fromLatin1(DeviceIdentityText(device->Identity()).c_str()));
+}
+
+void CTrell_DeviceInfoForm::OnTimer() {
+    const CTrellDevice* device = TrellAccess(GetSystem()).Active();
+    errors_->setText(QString::fromStdString(CommErrorText(device ? device->GetCommErrors() : 0)));
+    status_->setText(QString::fromStdString(StatusWordText(device ? device->GetStatus() : 0)));
+    update();
+}
+
+void CTrell_DeviceInfoForm::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == timerId_) OnTimer();
+}
