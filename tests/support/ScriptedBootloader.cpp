@@ -69,8 +69,8 @@ std::vector<std::uint8_t> ScriptedBootloader::Take(const std::vector<std::uint8_
             if (phase_ == Phase::Off || phase_ == Phase::Done) continue;
             pending_ += static_cast<char>(byte);
             if (byte != '\r') continue;
-            const std::string line = std::move(pending_);
-            pending_.clear();
+            std::string line;
+            line.swap(pending_);
             if (phase_ == Phase::Banner) {
                 if (line == "HEXDWL\r") {
                     commanded_ = true;
