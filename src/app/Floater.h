@@ -28,6 +28,9 @@ class CFloater : public QWidget {
     // initial update. The floater stays hidden; its size is fixed.
     void Create(const QString& windowText, Style style, const QRect& screenRect);
     const QRect& OuterRect() const { return outer_; }
+    // From now on the client area has this size, whatever the outer rectangle gave it (a page
+    // that fits its floater to itself).
+    void FitClientTo(const QSize& size);
 
     const QString& Title() const { return title_; }
     CSystem* GetSystem() const { return system_; }
@@ -48,4 +51,5 @@ class CFloater : public QWidget {
     QWidget* page_ = nullptr;
     QRect outer_;
     bool placed_ = false;  // the first show has put the frame at the outer rectangle
+    QSize fitted_;         // the client size a page asked for; invalid while none did
 };
