@@ -41,6 +41,19 @@ void CTrellGlideWorker::Start(std::function<void()> glide) {
     thread_ = std::thread([this] { Loop(); });
 }
 
+void CTrellGlideWorker::Wake() {
+    {
+        std::lock_guard lock(mutex_);
+        ++requested_;
+    }
+    wake_.Set();
+}
+
+bool CTrellGlideWorker::IsBusy() const {
+    std::lock_guard lock(mutex_);
+    return requested_ != done_;
+}
+
 void CTrellGlideWorker::Stop() {
     run_ = false;
     wake_.Set();
@@ -53,10 +66,17 @@ void CTrellGlideWorker::Loop() {
         wake_.Wait();
         wake_.Reset();
         if (!run_) break;
+        unsigned taken = 0;
+        {
+            std::lock_guard lock(mutex_);
+            taken = requested_;
+        }
         try {
             glide_();
         } catch (...) {
             // A failed lookup or send ends this glide; the next wake starts another.
         }
+        std::lock_guard lock(mutex_);
+        done_ = taken;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "platform/Event.h"
@@ -45,14 +46,21 @@ class CTrellGlideWorker {
 
     // Starts the thread with the glide to run at each wake; only the first call acts.
     void Start(std::function<void()> glide);
-    void Wake() { wake_.Set(); }
+    // Asks for a glide toward the job the page has just stored.
+    void Wake();
     void Stop();
     bool IsRunning() const { return run_.load(); }
+    // A glide has been asked for and has not yet ended: the page's values are ahead of the
+    // function's, and a reload would put the old ones back.
+    bool IsBusy() const;
 
   private:
     void Loop();
 
     std::function<void()> glide_;
+    mutable std::mutex mutex_;
+    unsigned requested_ = 0;  // under mutex_
+    unsigned done_ = 0;       // under mutex_
     std::atomic<bool> run_{false};
     Event wake_{true, false};
     std::thread thread_;

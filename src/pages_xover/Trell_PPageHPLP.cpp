@@ -93,7 +93,8 @@ bool CTrell_PPageHPLP::IsChangeMessage(std::uint32_t message) const {
 }
 
 bool CTrell_PPageHPLP::IsBusy() const {
-    return parts_[HIGH].frequency->IsBusy() || parts_[LOW].frequency->IsBusy();
+    // A glide under way is ahead of the function: its echo must not undo the user's values.
+    return worker_.IsBusy() || parts_[HIGH].frequency->IsBusy() || parts_[LOW].frequency->IsBusy();
 }
 
 void CTrell_PPageHPLP::LoadFromDevice() {

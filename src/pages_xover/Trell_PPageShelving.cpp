@@ -95,7 +95,8 @@ bool CTrell_PPageShelving::IsChangeMessage(std::uint32_t message) const {
 }
 
 bool CTrell_PPageShelving::IsBusy() const {
-    return PressedOrDragged(bassGain_) || PressedOrDragged(bassFrequency_) ||
+    // A glide under way is ahead of the function: its echo must not undo the user's values.
+    return worker_.IsBusy() || PressedOrDragged(bassGain_) || PressedOrDragged(bassFrequency_) ||
            PressedOrDragged(trebleGain_) || PressedOrDragged(trebleFrequency_);
 }
 
