@@ -240,9 +240,16 @@ void CTrellDelayForm::OnNumEditChanged(WParam id) {
     pendingId_ = id;
     apply_->show();
     apply_->setEnabled(true);
-    for (int i = 0; i < INPUTS; ++i) {
-        ShowEditPending(*inputEdits_[static_cast<std::size_t>(i)],
-                        id == static_cast<WParam>(ID_FIRST_INPUT + i));
+    ShowOwnEditsPending();
+}
+
+void CTrellDelayForm::ShowOwnEditsPending() {
+    // The edit whose entry waits is red; an output row colours its own.
+    for (CNumEdit* edit : {celsius_, fahrenheit_}) {
+        ShowEditPending(*edit, pending_ && pendingId_ == static_cast<WParam>(edit->ControlId()));
+    }
+    for (CNumEdit* edit : inputEdits_) {
+        ShowEditPending(*edit, pending_ && pendingId_ == static_cast<WParam>(edit->ControlId()));
     }
 }
 
@@ -251,7 +258,7 @@ void CTrellDelayForm::ApplyPending() {
     apply_->hide();
     apply_->setEnabled(false);
     pending_ = false;
-    for (CNumEdit* edit : inputEdits_) ShowEditPending(*edit, false);
+    ShowOwnEditsPending();
     const WParam id = pendingId_;
     if (id == ID_CELSIUS) {
         SetTemperature(celsius_->GetValue());
@@ -317,7 +324,7 @@ void CTrellDelayForm::LoadFromDevice() {
                 static_cast<std::uint32_t>(delay);
         }
     }
-    for (const Channel& output : SideChannels(Channel::Side::Output, TRELL_SLOTS)) {
+    for (const Channel& output : SideChannels(Channel::Side::Output, counts_)) {
         const int j = output.Index();
         const auto d =
             static_cast<std::uint32_t>(ClampChannelDelay(state.GetDelay(output.Global())));
@@ -328,7 +335,7 @@ void CTrellDelayForm::LoadFromDevice() {
         row->setVisible(output.InModel());
         row->ApplyLocks(device->GetOutputLocks(j));
     }
-    for (const Channel& input : SideChannels(Channel::Side::Input, TRELL_SLOTS)) {
+    for (const Channel& input : SideChannels(Channel::Side::Input, counts_)) {
         const auto k = static_cast<std::size_t>(input.Index());
         const bool shown = input.InModel();
         inputEdits_[k]->setVisible(shown);

@@ -84,6 +84,7 @@ class CTrellDelayForm : public CTrellClientForm {
     void ShowInput(int input);
     void ShowTemperatureEdits();
     void OnNumEditChanged(WParam id);
+    void ShowOwnEditsPending();
     void OnOutputDelayChanged(int output);
     void SendDelayTemperature();
     std::int64_t TotalOf(int output, std::uint32_t delay, std::uint16_t align) const;
