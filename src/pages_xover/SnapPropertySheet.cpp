@@ -44,9 +44,8 @@ bool CSnapPropertySheet::PreTranslateMessage(const QKeyEvent& key) {
 bool CSnapPropertySheet::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    // Once per key, at the widget that has the focus inside the sheet.
-    if (widget == nullptr || widget != QApplication::focusWidget() || !isAncestorOf(widget)) {
-        return false;
-    }
+    // A key that goes on to the parents of its widget comes by again: no window took it then
+    // either.
+    if (widget == nullptr || !isAncestorOf(widget)) return false;
     return PreTranslateMessage(*static_cast<QKeyEvent*>(event));
 }

@@ -64,17 +64,17 @@ CTrellDelayForm::~CTrellDelayForm() {
 }
 
 void CTrellDelayForm::CreateControls() {
-    Label(this, QStringLiteral("Display delay in:"), 10, 8, 90);
+    Label(this, QStringLiteral("Display delay in:"), 10, 8, 110);
     units_ = new QButtonGroup(this);
     const char* names[] = {"ms", "samples", "meters", "feet"};
     for (int u = 0; u < DELAY_UNITS; ++u) {
         auto* radio = new QRadioButton(QString::fromLatin1(names[u]), this);
-        radio->setGeometry(104 + 72 * u, 6, 70, 20);
+        radio->setGeometry(124 + 76 * u, 6, 74, 20);
         units_->addButton(radio, u);
         connect(radio, &QRadioButton::clicked, this,
                 [this, u] { SetUnit(static_cast<DelayUnit>(u)); });
     }
-    Label(this, QStringLiteral("environment temperature"), 10, 34, 140);
+    Label(this, QStringLiteral("environment temperature"), 10, 34, 150);
     const auto temperatureEdit = [this](int id, int x, double low, double high) {
         auto* edit = new CNumEdit(this);
         edit->setGeometry(x, 32, 46, 20);
@@ -84,28 +84,28 @@ void CTrellDelayForm::CreateControls() {
         edit->installEventFilter(this);
         return edit;
     };
-    celsius_ = temperatureEdit(ID_CELSIUS, 152, MIN_CELSIUS, MAX_CELSIUS);
+    celsius_ = temperatureEdit(ID_CELSIUS, 166, MIN_CELSIUS, MAX_CELSIUS);
     celsiusSpin_ = new CTrellStepButtons(this);
-    celsiusSpin_->setGeometry(198, 32, 15, 20);
+    celsiusSpin_->setGeometry(212, 32, 15, 20);
     celsiusSpin_->SetOnStep([this](int step) {
         const int position = std::clamp(Tenths(temperature_) + step, -500, 500);
         SetTemperature(position * 0.1);
     });
-    Label(this, QStringLiteral("°C"), 216, 34, 20);
-    fahrenheit_ = temperatureEdit(ID_FAHRENHEIT, 240, MIN_FAHRENHEIT, MAX_FAHRENHEIT);
+    Label(this, QStringLiteral("°C"), 230, 34, 20);
+    fahrenheit_ = temperatureEdit(ID_FAHRENHEIT, 254, MIN_FAHRENHEIT, MAX_FAHRENHEIT);
     fahrenheitSpin_ = new CTrellStepButtons(this);
-    fahrenheitSpin_->setGeometry(286, 32, 15, 20);
+    fahrenheitSpin_->setGeometry(300, 32, 15, 20);
     fahrenheitSpin_->SetOnStep([this](int step) {
         const int position =
             std::clamp(Tenths(CelsiusToFahrenheit(temperature_)) + step, -580, 1220);
         SetTemperature(FahrenheitToCelsius(position * 0.1));
     });
-    Label(this, QStringLiteral("°F"), 304, 34, 20);
-    Label(this, QStringLiteral("speed of sound at selected temperature"), 10, 56, 200);
-    speedMs_ = Label(this, QStringLiteral("331.00"), 214, 56, 50);
-    Label(this, QStringLiteral("m/s"), 266, 56, 30);
-    speedFt_ = Label(this, {}, 300, 56, 56);
-    Label(this, QStringLiteral("ft/s"), 358, 56, 30);
+    Label(this, QStringLiteral("°F"), 318, 34, 20);
+    Label(this, QStringLiteral("speed of sound at selected temperature"), 10, 56, 230);
+    speedMs_ = Label(this, QStringLiteral("331.00"), 244, 56, 50);
+    Label(this, QStringLiteral("m/s"), 296, 56, 30);
+    speedFt_ = Label(this, {}, 330, 56, 56);
+    Label(this, QStringLiteral("ft/s"), 388, 56, 30);
 
     apply_ = new QPushButton(QStringLiteral("\u2714"), this);
     apply_->setGeometry(440, 30, 24, 24);
@@ -132,7 +132,7 @@ void CTrellDelayForm::CreateControls() {
         });
         inputSpins_[static_cast<std::size_t>(i)] = spin;
     }
-    Label(this, QStringLiteral("Channel Delay"), ROWS_LEFT + 12, ROWS_TOP - 18, 80);
+    Label(this, QStringLiteral("Channel Delay"), ROWS_LEFT + 8, ROWS_TOP - 18, 86);
     Label(this, QStringLiteral("Align"), ROWS_LEFT + 100, ROWS_TOP - 18, 60);
     Label(this, QStringLiteral("Total (in to out)"), ROWS_LEFT + 300, ROWS_TOP - 18, 110);
     for (int j = 0; j < OUTPUTS; ++j) {

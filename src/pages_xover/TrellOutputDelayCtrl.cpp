@@ -20,7 +20,8 @@ constexpr QRect ALIGN_EDIT = RectFromEdges(95, 13, 150, 30);
 constexpr QRect NAME_BOX = RectFromEdges(193, 15, 248, 28);
 constexpr QRect NUMBER_BOX = RectFromEdges(255, 15, 270, 28);
 constexpr QRect TOTAL_BOX = RectFromEdges(315, 15, 370, 28);
-constexpr QRect UNIT_BOX = RectFromEdges(374, 15, 414, 28);
+// Wide enough for "samples" in whichever face stands in.
+constexpr QRect UNIT_BOX = RectFromEdges(374, 15, 440, 28);
 constexpr QPoint START_DOT{2, 21};
 
 ColorRef RefOf(const QColor& c) {

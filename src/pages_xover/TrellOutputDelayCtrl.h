@@ -25,7 +25,7 @@ class CTrellOutputDelayCtrl : public MessageWindow<QWidget> {
     static constexpr int ID_DELAY_SPIN = 2;
     static constexpr int ID_ALIGN_EDIT = 3;
     static constexpr int ID_ALIGN_SPIN = 4;
-    static constexpr QSize SIZE{420, 36};
+    static constexpr QSize SIZE{440, 36};
 
     // `number`: the output, 1 to 8.
     CTrellOutputDelayCtrl(int number, QWidget* parent);
