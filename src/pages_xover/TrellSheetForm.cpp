@@ -19,10 +19,12 @@ CTrellSheetForm::CTrellSheetForm(TrellSheetKind kind, CSystem* system, QWidget* 
 
 CTrellSheetForm::~CTrellSheetForm() {
     if (registered_) GetSystem()->RemoveView(&target_);
-    // Each page unregisters and stops its worker as it goes.
-    turning_ = true;
+    // The sheet reports nothing more to a host being torn down; each page unregisters and
+    // stops its worker as it goes.
+    sheet_->disconnect(this);
     for (auto& [channel, page] : pages_) delete page;
     pages_.clear();
+    delete sheet_;
 }
 
 void CTrellSheetForm::CreatePages() {

@@ -229,3 +229,58 @@ TEST_F(BlockEditor, TurningToAPageSelectsItsChannel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BlockEditor, ParametricBoxesStartAtTheirInitialValues) {
+    Start();
+    system_->SetActiveDevice(DEVICE_INDEX_NONE, 0, false);
+    Flush();
+    auto page = Open<CTrell_PPageParametric>(0);
+    EXPECT_EQ(page->BandwidthBox(1)->Text(), "0.288");
+    EXPECT_EQ(page->QBox(8)->Text(), "5.0");
+    EXPECT_EQ(page->FrequencyBox(3)->Text(), "30");
+    EXPECT_EQ(page->GainBox(3)->Text(), "1.0");
+}
+
+TEST_F(BlockEditor, ShelvingLocksGreyTheirFilterOnly) {
+    Start();
+    CTrellOwnerLocks::InputRecord record{};
+    record[8] = 1;  // treble of the input
+    StoreInputLocks(*simulator_, 3, record);
+    auto page = Open<CTrell_PPageShelving>(3);
+    EXPECT_FALSE(page->TrebleGain()->isEnabled());
+    EXPECT_FALSE(page->TrebleFrequency()->isEnabled());
+    EXPECT_FALSE(page->TrebleOn()->isEnabled());
+    for (QAbstractButton* b : page->TrebleSlope()->buttons()) EXPECT_FALSE(b->isEnabled());
+    EXPECT_TRUE(page->BassGain()->isEnabled());
+    EXPECT_TRUE(page->BassOn()->isEnabled());
+    for (QAbstractButton* b : page->BassSlope()->buttons()) EXPECT_TRUE(b->isEnabled());
+}
+
+TEST_F(BlockEditor, TheInputEqualiserCheckFollowsActivationsOnly) {
+    Start();
+    auto page = Open<CTrell_PPageInEQ>(0);
+    auto* eq = FunctionOf<CDSPFunction>(0, xo::FUNC_GRAPHIC_EQ);
+    const bool on = page->OnCheck()->isChecked();
+    eq->SetBypass(on);  // switched elsewhere
+    Flush();
+    EXPECT_EQ(page->OnCheck()->isChecked(), on);
+    system_->SetActiveDevice(0, 1, false);
+    Flush();
+    EXPECT_EQ(page->OnCheck()->isChecked(), !on);
+}
+
+TEST_F(BlockEditor, PagesAreDisabledWithoutACrossover) {
+    Start();
+    auto page = Open<CTrell_PPageHPLP>(5);
+    EXPECT_TRUE(page->isEnabled());
+    system_->SetActiveDevice(DEVICE_INDEX_NONE, 0, false);
+    Flush();
+    EXPECT_FALSE(page->isEnabled());
+    system_->SetActiveDevice(0, 5, false);
+    Flush();
+    EXPECT_TRUE(page->isEnabled());
+}
+
+}  // namespace

@@ -211,3 +211,22 @@ TEST_F(DelayPage, LocksDisableTheirEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DelayPage, TheUnitRadiosSwitchEveryValueAndTheDevice) {
+    Open();
+    page_->SetInputDelay(0, 480);
+    page_->OutputRow(3)->SetValues(96, 48, 144);
+    QTest::mouseClick(page_->Units()->button(static_cast<int>(DelayUnit::Milliseconds)),
+                      Qt::LeftButton);
+    EXPECT_EQ(page_->Unit(), DelayUnit::Milliseconds);
+    EXPECT_EQ(page_->InputEdit(0)->text(), "10.00");
+    EXPECT_EQ(page_->OutputRow(3)->DelayEdit()->text(), "2.00");
+    EXPECT_EQ(page_->OutputRow(3)->AlignEdit()->text(), "1.00");
+    EXPECT_EQ(page_->OutputRow(3)->TotalShown().value, "3.00");
+    EXPECT_EQ(page_->OutputRow(3)->TotalShown().unit, "ms");
+    EXPECT_EQ(State().GetDelayUnit(), 0u);
+}
+
+}  // namespace
