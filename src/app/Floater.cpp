@@ -46,13 +46,18 @@ void CFloater::showEvent(QShowEvent* event) {
             frame = owner->frameMargins();
         }
     }
-    setFixedSize(ClientSizeIn(outer_.size(), frame));
+    setFixedSize(fitted_.isValid() ? fitted_ : ClientSizeIn(outer_.size(), frame));
     // Later shows keep where the user has moved it.
     if (!placed_) {
         placed_ = true;
         PlaceFrameAt(*this, outer_.topLeft());
     }
     QWidget::showEvent(event);
+}
+
+void CFloater::FitClientTo(const QSize& size) {
+    fitted_ = size;
+    setFixedSize(size);
 }
 
 void CFloater::closeEvent(QCloseEvent* event) {

@@ -31,6 +31,9 @@ class CFloater : public QWidget {
     // A new outer width for a page that follows its device's model; the position and the
     // height stay. Later shows keep it.
     void SetOuterWidth(int width);
+    // From now on the client area has this size, whatever the outer rectangle gave it (a page
+    // that fits its floater to itself).
+    void FitClientTo(const QSize& size);
 
     const QString& Title() const { return title_; }
     CSystem* GetSystem() const { return system_; }
@@ -51,4 +54,5 @@ class CFloater : public QWidget {
     QWidget* page_ = nullptr;
     QRect outer_;
     bool placed_ = false;  // the first show has put the frame at the outer rectangle
+    QSize fitted_;         // the client size a page asked for; invalid while none did
 };

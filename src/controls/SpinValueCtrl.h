@@ -39,6 +39,8 @@ class CSpinValueCtrl : public QWidget {
     QString Text() const;
     bool IsUpPressed() const { return upPressed_; }
     bool IsDownPressed() const { return downPressed_; }
+    // An arrow is held or the value is being dragged: hosts leave the value alone meanwhile.
+    bool IsBusy() const { return pressedPart_ != NONE; }
 
     void SetControlId(int id) { controlId_ = id; }
     int ControlId() const { return controlId_; }

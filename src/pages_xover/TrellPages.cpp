@@ -3,8 +3,10 @@
 #include "app/PageRegistry.h"
 #include "bus/BusConstants.h"
 #include "pages_xover/TrellAES_EBUForm.h"
+#include "pages_xover/TrellDelayForm.h"
 #include "pages_xover/TrellGainForm.h"
 #include "pages_xover/TrellLimiterForm.h"
+#include "pages_xover/TrellSheetHosts.h"
 #include "pages_xover/Trell_DeviceInfoForm.h"
 #include "pages_xover/Trell_DeviceSetupForm.h"
 #include "pages_xover/Trell_SynopticForm.h"
@@ -18,6 +20,22 @@ void RegisterTrellPage(PageRegistry& pages, PageKind kind) {
         page->SetSystem(context.system);
         return ShellPage{page, nullptr};
     });
+}
+
+template <class Host>
+void RegisterSheet(PageRegistry& pages, PageKind kind) {
+    pages.Register({DEVICE_CLASS_XO, kind}, [](const PageContext& context) {
+        return ShellPage{new Host(context.system, context.parent), nullptr};
+    });
+}
+
+// The block-editor sheets and the delay page of the block diagram's floaters.
+void RegisterTrellSheets(PageRegistry& pages) {
+    RegisterSheet<CTrell_EQFrom>(pages, PageKind::GraphicEQ);
+    RegisterSheet<CTrellParametricForm>(pages, PageKind::Parametric);
+    RegisterSheet<CTrellShelvingForm>(pages, PageKind::Shelving);
+    RegisterSheet<CTrellHPLPForm>(pages, PageKind::HighLowPass);
+    RegisterSheet<CTrellDelayForm>(pages, PageKind::Delay);
 }
 }  // namespace
 
@@ -33,4 +51,5 @@ void RegisterTrellPages(PageRegistry& pages) {
     RegisterTrellPage<CTrellAES_EBUForm>(pages, PageKind::AesEbuStatus);
     RegisterTrellPage<CTrellGainForm>(pages, PageKind::Gain);
     RegisterTrellPage<CTrellLimiterForm>(pages, PageKind::Limiter);
+    RegisterTrellSheets(pages);
 }

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "pages_xover/TrellGlide.h"
+#include "support/TestDeadline.h"
+
+namespace {
+
+TEST(Glide, PassFilterStepsByAQuarterAndEndsExactly) {
+    std::vector<PassValues> sent;
+    GlidePass(
+        {0, 2, 100.0},
+        [] {
+            return PassValues{2, 4, 1000.0};
+        },
+        [&](const PassValues& v) { sent.push_back(v); }, [] { return true; });
+    ASSERT_GE(sent.size(), 3u);
+    // Type and order go out with the first step.
+    EXPECT_EQ(sent[0], (PassValues{2, 4, 125.0}));
+    EXPECT_DOUBLE_EQ(sent[1].frequency, 156.25);
+    EXPECT_EQ(sent.back().frequency, 1000.0);
+    for (std::size_t k = 1; k < sent.size(); ++k) {
+        EXPECT_LE(sent[k].frequency / sent[k - 1].frequency, 1.25 + 1e-12);
+    }
+}
+
+TEST(Glide, ShelfRoundsTheFunctionsValuesFirst) {
+    int sends = 0;
+    GlideShelf(
+        {399.96, 0.04, 2},
+        [] {
+            return ShelfValues{400.0, 0.0, 2};
+        },
+        [&](const ShelfValues&) { ++sends; }, [] { return true; });
+    EXPECT_EQ(sends, 0);
+}
+
+TEST(Glide, ShelfGainMovesByThreeDecibelsAtMost) {
+    std::vector<ShelfValues> sent;
+    GlideShelf(
+        {1000.0, -9.0, 1},
+        [] {
+            return ShelfValues{1000.0, 1.0, 2};
+        },
+        [&](const ShelfValues& v) { sent.push_back(v); }, [] { return true; });
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[0], (ShelfValues{1000.0, -6.0, 2}));
+    EXPECT_EQ(sent[3], (ShelfValues{1000.0, 1.0, 2}));
+}
+
+TEST(Glide, ATargetMovedDuringTheGlideIsFollowed) {
+    std::vector<PassValues> sent;
+    PassValues goal{0, 2, 2000.0};
+    GlidePass(
+        {0, 2, 1000.0}, [&] { return goal; },
+        [&](const PassValues& v) {
+            sent.push_back(v);
+            goal.frequency = 1100.0;  // the user moves the box back
+        },
+        [] { return true; });
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].frequency, 1100.0);
+}
+
+TEST(Glide, StoppingEndsTheGlide) {
+    int sends = 0;
+    GlidePass(
+        {0, 2, 20.0},
+        [] {
+            return PassValues{0, 2, 20000.0};
+        },
+        [&](const PassValues&) { ++sends; }, [&] { return sends < 3; });
+    EXPECT_EQ(sends, 3);
+}
+
+TEST(Glide, WorkerRunsAGlidePerWakeAndJoinsOnStop) {
+    std::atomic<int> glides{0};
+    Event done{false, false};
+    CTrellGlideWorker worker;
+    worker.Start([&] {
+        ++glides;
+        done.Set();
+    });
+    worker.Wake();
+    ASSERT_TRUE(done.WaitFor(TEST_DEADLINE));
+    worker.Stop();
+    EXPECT_FALSE(worker.IsRunning());
+    EXPECT_EQ(glides.load(), 1);
+}
+
+}  // namespace
