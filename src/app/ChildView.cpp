@@ -19,7 +19,8 @@ CChildView::CChildView(const ShellServices& services, QWidget* parent)
       target_(this, CLASS_MASK_BOTH),
       listPorts_(services.listSerialPorts),
       defaultPortName_(services.defaultPortName),
-      pages_(services.pages) {
+      pages_(services.pages),
+      questionGate_(services.questionGate) {
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     system_.SetScanDuration(services.scanDuration);
     RegisterCommands();
@@ -47,6 +48,7 @@ void CChildView::CreateViews(CommandRouter& router, QMenu& serialPortMenu) {
     CreateBlockDiagram(DEVICE_CLASS_EQ, SYNOPTIC_RECT);
     overview_ = new COverViewForm(this);
     overview_->SetSystem(&system_);
+    overview_->SetQuestionGate(questionGate_);
     overview_->setGeometry(ToWidget(OVERVIEW_RECT));
     overview_->show();
     CreateGraph();
@@ -175,6 +177,7 @@ LResult CChildView::OnActiveDeviceChanged(WParam index) {
             QWidget* page = made.page;
             page->setVisible(family == deviceClass);
         }
+        if (deviceClass == DEVICE_CLASS_EQ) ShowGuestView();
     }
     update();
     return 0;
