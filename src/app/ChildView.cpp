@@ -7,7 +7,10 @@
 #include "app/Floater.h"
 #include "app/InfoFloater.h"
 #include "app/OverViewForm.h"
+#include "app/RTAThread.h"
+#include "app/RTAWnd.h"
 #include "app/RectEdges.h"
+#include "app/ShellMessages.h"
 #include "app/SystemClientForm.h"
 #include "bus/Device.h"
 #include "bus/WindowMessages.h"
@@ -27,6 +30,8 @@ CChildView::CChildView(const ShellServices& services, QWidget* parent)
 }
 
 CChildView::~CChildView() {
+    // The analyser's registrations and worker go before its window.
+    analyser_.reset();
     // The pages and floaters hold the device manager and the devices: they go first.
     const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     qDeleteAll(children);
@@ -52,6 +57,9 @@ void CChildView::CreateViews(CommandRouter& router, QMenu& serialPortMenu) {
     overview_->setGeometry(ToWidget(OVERVIEW_RECT));
     overview_->show();
     CreateGraph();
+    analyser_ = std::make_unique<CRTAThread>(this, ToWidget(ANALYSER_RECT), &system_);
+    analyser_->InitInstance();
+    ShowAnalyser();
     CreateBlockDiagram(DEVICE_CLASS_XO, TRELL_SYNOPTIC_RECT);
 
     presets_ = new CFloater("Device Preset", {}, &system_, this);  // page: CPresetForm
@@ -136,6 +144,13 @@ void CChildView::RefreshNoDeviceFloater() {
     if (auto* page = dynamic_cast<CInfoFloater*>(noDevice_->Page())) page->Refresh();
 }
 
+void CChildView::ShowAnalyser() {
+    CRTAWnd* window = analyser_ ? analyser_->GetWindow() : nullptr;
+    // Never over the crossover layout, whose graph fills that place.
+    if (window != nullptr)
+        window->SendMessage(UWM_RTA_SHOW, analyserShown_ && shownFamily_ == DEVICE_CLASS_EQ, 0);
+}
+
 void CChildView::CreateGraph() {
     graphRect_ = RectFromEdges(0, 269, 824, analyserShown_ ? 596 : 720);
     // Integration point: the equaliser graph (CEQGraphCtrl) is deleted and made anew here at
@@ -178,6 +193,7 @@ LResult CChildView::OnActiveDeviceChanged(WParam index) {
             page->setVisible(family == deviceClass);
         }
         if (deviceClass == DEVICE_CLASS_EQ) ShowGuestView();
+        ShowAnalyser();
     }
     update();
     return 0;

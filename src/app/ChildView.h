@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 class CDeviceQuestionGate;
 class CFloater;
 class CGuestViewSwitch;
+class CRTAThread;
 class COverViewForm;
 class CommandRouter;
 class QMenu;
@@ -69,6 +71,8 @@ class CChildView : public MessageWindow<QFrame> {
     // The block-diagram page of a family (a device class); null when the family registered none.
     CSystemClientForm* GetBlockDiagram(std::uint16_t family) const;
     CFloater* GetPresetsFloater() const { return presets_; }
+    // The analyser at ANALYSER_RECT; null before CreateViews.
+    CRTAThread* GetAnalyser() const { return analyser_.get(); }
     // Guest mode's swap of the equaliser graph and the graphic-equaliser view; none until the
     // views are given.
     // Given views take guest mode's state at once, as at start when guest mode was stored.
@@ -94,6 +98,8 @@ class CChildView : public MessageWindow<QFrame> {
     void RefreshNoDeviceFloater();
     // The equaliser layout shows the graphic-equaliser view while guest mode is on.
     void ShowGuestView();
+    // The analyser is on screen while it is switched on and the equaliser layout is shown.
+    void ShowAnalyser();
 
     // Commands and their update rules (ChildViewCommands.cpp).
     void RegisterCommands();
@@ -128,5 +134,6 @@ class CChildView : public MessageWindow<QFrame> {
     const PageRegistry* pages_;
     CDeviceQuestionGate* questionGate_;
     CGuestViewSwitch* guestViews_ = nullptr;
+    std::unique_ptr<CRTAThread> analyser_;
     CommandTarget commands_;
 };

@@ -91,8 +91,10 @@ void CChildView::RegisterCommands() {
 
 void CChildView::OnShowRta() {
     analyserShown_ = !analyserShown_;
-    // Integration point: the analyser window gets UWM_RTA_SHOW with the new flag here.
-    CreateGraph();
+    if (analyser_) {
+        ShowAnalyser();
+        CreateGraph();
+    }
 }
 
 bool CChildView::GetGroundlift() const {
