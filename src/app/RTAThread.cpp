@@ -35,6 +35,7 @@ bool CRTAThread::InitInstance() {
         stop_ = false;
     }
     worker_ = std::thread([this] { Run(); });
+    window_->SetDestroyHandler([this] { RemoveTarget(); });
     window_->SetSystem(system_);
     window_->show();
     target_ = std::make_unique<CNotifyTarget>(window_.data(), DEVICE_CLASS_EQ);
@@ -43,12 +44,15 @@ bool CRTAThread::InitInstance() {
     return window_ != nullptr;
 }
 
+void CRTAThread::RemoveTarget() {
+    if (!target_) return;
+    system_->RemoveView(target_.get());
+    system_->RemoveLiveDataView(target_.get());
+    target_.reset();
+}
+
 void CRTAThread::ExitInstance() {
-    if (target_) {
-        system_->RemoveView(target_.get());
-        system_->RemoveLiveDataView(target_.get());
-        target_.reset();
-    }
+    RemoveTarget();
     {
         std::lock_guard lock(mutex_);
         stop_ = true;

@@ -48,6 +48,7 @@ class CRTAThread {
         std::unique_ptr<DeviceHold> hold;
     };
     void Queue(std::unique_ptr<CSerialMessage> message, CDevice* device);
+    void RemoveTarget();
     void Run();
 
     QWidget* parent_;

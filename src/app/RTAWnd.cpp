@@ -88,6 +88,7 @@ LResult CRTAWnd::OnMessage(const PostedMessage& message) {
             setVisible(message.wParam != 0);
             return 0;
         case UWM_RTA_DESTROY:
+            if (onDestroy_) onDestroy_();
             deleteLater();
             return 0;
         default:

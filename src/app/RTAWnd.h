@@ -39,6 +39,8 @@ class CRTAWnd : public MessageWindow<QWidget> {
     void SetSystem(CSystem* system);
     void SetSender(Sender sender) { sender_ = std::move(sender); }
     void SetMenuRunner(MenuRunner runner) { runMenu_ = std::move(runner); }
+    // Runs before the window destroys itself (UWM_RTA_DESTROY): its registrations go first.
+    void SetDestroyHandler(std::function<void()> handler) { onDestroy_ = std::move(handler); }
 
     void SetData(const MemBlock* reply);
     // Stores the mode in the profile and sends its release time to the active device.
@@ -67,5 +69,6 @@ class CRTAWnd : public MessageWindow<QWidget> {
     CSystem* system_ = nullptr;
     Sender sender_;
     MenuRunner runMenu_;
+    std::function<void()> onDestroy_;
     MenuEntries lastMenu_;
 };

@@ -1,6 +1,7 @@
 // The real-time analyser: decoding and smoothing of the live data, the release time and scale,
 // what it draws, and where it shows in the main window.
 #include <QImage>
+#include <QPointer>
 #include <QTest>
 #include <cstring>
 
@@ -174,4 +175,16 @@ TEST_F(Analyser, ShowRtaNeverOverlaysTheCrossoverLayout) {
     System().SetActiveDevice(0, CHANNEL_KEEP, false);
     ASSERT_TRUE(WaitUntil([&] { return View().GetShownFamily() == DEVICE_CLASS_EQ; }));
     EXPECT_TRUE(window->isVisible()) << "back with the equaliser layout";
+}
+
+TEST_F(Analyser, AWindowThatDestroysItselfLeavesTheLiveDataList) {
+    StartWithEqAndCrossover();
+    QPointer<CRTAWnd> window = View().GetAnalyser()->GetWindow();
+    window->SendMessage(UWM_RTA_DESTROY, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return window.isNull(); }));
+    // The bus goes on polling the equaliser for live data: nothing is posted to the window.
+    const std::size_t before = processors_[0]->Requests().size();
+    EXPECT_TRUE(WaitUntil([&] { return processors_[0]->Requests().size() > before + 5; }));
+    EXPECT_EQ(View().GetAnalyser()->GetWindow(), nullptr);
+    ASSERT_TRUE(Router().Execute(ID_SHOW_RTA)) << "and Show RTA still works";
 }
