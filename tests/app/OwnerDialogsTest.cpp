@@ -214,3 +214,39 @@ TEST_F(OwnerCommands, TheSecurityCommandsFollowTheActiveDevicesClass) {
         EXPECT_TRUE(*Ui(id).Enabled()) << id << " with the crossover active";
     }
 }
+
+TEST_F(OwnerDialogs, ClearAllAsksFirstAndThenShowsTheClearedPresets) {
+    device_->GetPresetEntry(2)->SetFlags(PRESET_FLAG_USED | PRESET_LOCK_RECALL);
+    CDeviceOwnerDialog dialog(system_.get());
+    EXPECT_EQ(dialog.List()->CellImage(2, CPresetRightsList::COLUMN_RECALL),
+              CPresetRightsList::IMAGE_DENIED);
+    ui_.SetAnswer(MessageResult::No);
+    dialog.OnClearAll();
+    ASSERT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_EQ(ui_.Messages()[0].text, CDeviceOwnerDialog::ASK_CLEAR_ALL);
+    EXPECT_EQ(device_->GetPresetEntry(2)->GetFlags(), PRESET_FLAG_USED | PRESET_LOCK_RECALL);
+
+    ui_.SetAnswer(MessageResult::Yes);
+    dialog.OnClearAll();
+    EXPECT_EQ(device_->GetPresetEntry(2)->GetFlags(), 0);
+    EXPECT_EQ(dialog.List()->CellImage(2, CPresetRightsList::COLUMN_RECALL),
+              CPresetRightsList::IMAGE_ALLOWED)
+        << "the list is filled anew";
+    EXPECT_EQ(dialog.List()->topLevelItem(2)->text(CPresetRightsList::COLUMN_NAME), "")
+        << "an unused preset shows no name";
+}
+
+// Owner texts are 8 bytes on the device: an accented password of 8 characters still opens the
+// password dialog afterwards (each character is kept as one byte).
+TEST_F(OwnerDialogs, AnAccentedPasswordOfEightCharactersStillMatches) {
+    const QString password = QString::fromUtf8("pässwört");
+    CModifyPasswordDlg modify(device_, DEVICE_OWNER);
+    modify.NewPasswordEdit()->setText(password);
+    modify.ConfirmEdit()->setText(password);
+    modify.OnOK();
+    ASSERT_EQ(modify.result(), QDialog::Accepted);
+    COwnerPasswordDlg dialog(device_, DEVICE_OWNER);
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
+    dialog.PasswordEdit()->setText(password);  // as typed: the edit reports every change
+    EXPECT_TRUE(dialog.OkButton()->isEnabled());
+}
