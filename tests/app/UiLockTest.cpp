@@ -9,6 +9,7 @@
 #include "ShellDevices.h"
 #include "app/ChangePasswordDlg.h"
 #include "app/CommandIds.h"
+#include "app/DeviceQuestionGate.h"
 #include "app/GuestModeDlg.h"
 #include "app/GuestViewSwitch.h"
 #include "app/LockDlg.h"
@@ -127,6 +128,27 @@ TEST(ChangePasswordDlg, StaysOpenWithItsMessageUntilTheTextsAgree) {
             EXPECT_EQ(dialog.GetNewPassword(), "new");
         }
     }
+}
+
+TEST(DeviceQuestionGate, WorkWaitsWhileLockedAndRunsInOrderOnceUnlocked) {
+    CDeviceQuestionGate gate;
+    std::vector<int> ran;
+    gate.Run([&] { ran.push_back(0); });
+    EXPECT_EQ(ran, std::vector<int>{0}) << "unlocked: at once";
+    gate.SetLocked(true);
+    gate.Run([&] { ran.push_back(1); });
+    // Work that locks the screen again (as the lock command would) leaves the rest waiting.
+    gate.Run([&] {
+        ran.push_back(2);
+        gate.SetLocked(true);
+    });
+    gate.Run([&] { ran.push_back(3); });
+    EXPECT_EQ(ran, std::vector<int>{0});
+    gate.SetLocked(false);
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(gate.IsLocked());
+    gate.SetLocked(false);
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3}));
 }
 
 using UiLock = AppFixture;
