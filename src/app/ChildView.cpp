@@ -7,7 +7,10 @@
 #include "app/Floater.h"
 #include "app/InfoFloater.h"
 #include "app/OverViewForm.h"
+#include "app/RTAThread.h"
+#include "app/RTAWnd.h"
 #include "app/RectEdges.h"
+#include "app/ShellMessages.h"
 #include "app/SystemClientForm.h"
 #include "bus/Device.h"
 #include "bus/WindowMessages.h"
@@ -19,13 +22,16 @@ CChildView::CChildView(const ShellServices& services, QWidget* parent)
       target_(this, CLASS_MASK_BOTH),
       listPorts_(services.listSerialPorts),
       defaultPortName_(services.defaultPortName),
-      pages_(services.pages) {
+      pages_(services.pages),
+      questionGate_(services.questionGate) {
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     system_.SetScanDuration(services.scanDuration);
     RegisterCommands();
 }
 
 CChildView::~CChildView() {
+    // The analyser's registrations and worker go before its window.
+    analyser_.reset();
     // The pages and floaters hold the device manager and the devices: they go first.
     const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     qDeleteAll(children);
@@ -47,9 +53,13 @@ void CChildView::CreateViews(CommandRouter& router, QMenu& serialPortMenu) {
     CreateBlockDiagram(DEVICE_CLASS_EQ, SYNOPTIC_RECT);
     overview_ = new COverViewForm(this);
     overview_->SetSystem(&system_);
+    overview_->SetQuestionGate(questionGate_);
     overview_->setGeometry(ToWidget(OVERVIEW_RECT));
     overview_->show();
     CreateGraph();
+    analyser_ = std::make_unique<CRTAThread>(this, ToWidget(ANALYSER_RECT), &system_);
+    analyser_->InitInstance();
+    ShowAnalyser();
     CreateBlockDiagram(DEVICE_CLASS_XO, TRELL_SYNOPTIC_RECT);
 
     presets_ = new CFloater("Device Preset", {}, &system_, this);  // page: CPresetForm
@@ -134,6 +144,13 @@ void CChildView::RefreshNoDeviceFloater() {
     if (auto* page = dynamic_cast<CInfoFloater*>(noDevice_->Page())) page->Refresh();
 }
 
+void CChildView::ShowAnalyser() {
+    CRTAWnd* window = analyser_ ? analyser_->GetWindow() : nullptr;
+    // Never over the crossover layout, whose graph fills that place.
+    if (window != nullptr)
+        window->SendMessage(UWM_RTA_SHOW, analyserShown_ && shownFamily_ == DEVICE_CLASS_EQ, 0);
+}
+
 void CChildView::CreateGraph() {
     graphRect_ = RectFromEdges(0, 269, 824, analyserShown_ ? 596 : 720);
     // Integration point: the equaliser graph (CEQGraphCtrl) is deleted and made anew here at
@@ -175,6 +192,8 @@ LResult CChildView::OnActiveDeviceChanged(WParam index) {
             QWidget* page = made.page;
             page->setVisible(family == deviceClass);
         }
+        if (deviceClass == DEVICE_CLASS_EQ) ShowGuestView();
+        ShowAnalyser();
     }
     update();
     return 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,10 @@
 #include "platform/qt/CommandTarget.h"
 #include "platform/qt/MessageWindow.h"
 
+class CDeviceQuestionGate;
 class CFloater;
+class CGuestViewSwitch;
+class CRTAThread;
 class COverViewForm;
 class CommandRouter;
 class QMenu;
@@ -67,6 +71,14 @@ class CChildView : public MessageWindow<QFrame> {
     // The block-diagram page of a family (a device class); null when the family registered none.
     CSystemClientForm* GetBlockDiagram(std::uint16_t family) const;
     CFloater* GetPresetsFloater() const { return presets_; }
+    // The analyser at ANALYSER_RECT; null before CreateViews.
+    CRTAThread* GetAnalyser() const { return analyser_.get(); }
+    // Guest mode's swap of the equaliser graph and the graphic-equaliser view; none until the
+    // views are given.
+    // Given views take guest mode's state at once, as at start when guest mode was stored.
+    void SetGuestViewSwitch(CGuestViewSwitch* views);
+    // "Guest Mixer...": enters or leaves guest mode, each with the password (ChildViewGuest.cpp).
+    void OnGuestMixer();
     CFloater* GetNoDeviceFloater() const { return noDevice_; }
 
   protected:
@@ -84,6 +96,10 @@ class CChildView : public MessageWindow<QFrame> {
     LResult OnCommThreadFailed();
     // The no-device floater's text follows the port, which sends no message when it changes.
     void RefreshNoDeviceFloater();
+    // The equaliser layout shows the graphic-equaliser view while guest mode is on.
+    void ShowGuestView();
+    // The analyser is on screen while it is switched on and the equaliser layout is shown.
+    void ShowAnalyser();
 
     // Commands and their update rules (ChildViewCommands.cpp).
     void RegisterCommands();
@@ -91,6 +107,10 @@ class CChildView : public MessageWindow<QFrame> {
     bool GetGroundlift() const;
     void SetGroundlift(bool on);
     void SetLedBrightness(int level);
+    // The owner dialogs of the Security menu (ChildViewOwners.cpp).
+    void RegisterOwnerCommands();
+    void OnDeviceOwnerSettings();
+    void OnOwnerPassword(int block);
     // True also when the active device's locks cannot be read.
     bool IsActiveTrellLocked(int item) const;
 
@@ -112,5 +132,8 @@ class CChildView : public MessageWindow<QFrame> {
     std::function<std::vector<std::string>()> listPorts_;
     std::string defaultPortName_;
     const PageRegistry* pages_;
+    CDeviceQuestionGate* questionGate_;
+    CGuestViewSwitch* guestViews_ = nullptr;
+    std::unique_ptr<CRTAThread> analyser_;
     CommandTarget commands_;
 };

@@ -78,18 +78,23 @@ void CChildView::RegisterCommands() {
         ui.Enable(system_.GetActiveDeviceClass() == DEVICE_CLASS_XO);
     });
 
+    RegisterOwnerCommands();
+    commands_.OnCommand(ID_GUEST_MIXER, [this] { OnGuestMixer(); });
+    commands_.OnUpdate(ID_GUEST_MIXER, [this](CommandUi& ui) {
+        ui.Enable(system_.GetActiveDeviceClass() == DEVICE_CLASS_EQ);
+    });
+
     // Integration points, enabled once their parts land: "Device Line-up..." (ID_DEVICE_LINEUP,
-    // the line-up dialog), "Guest Mixer..." (ID_GUEST_MIXER, guest mode), "Noise" (ID_NOISE,
-    // the equaliser block-diagram page), the Q-factor items (ID_EQ_Q_FIRST to ID_EQ_Q_LAST, the
-    // graph controls), the device-owner settings and both owner passwords
-    // (ID_DEVICE_OWNER_SETTINGS, ID_DEVICE_OWNER_PASSWORD, ID_PRESET_OWNER_PASSWORD, the owner
-    // dialogs).
+    // the line-up dialog), "Noise" (ID_NOISE, the equaliser block-diagram page), the Q-factor
+    // items (ID_EQ_Q_FIRST to ID_EQ_Q_LAST, the graph controls).
 }
 
 void CChildView::OnShowRta() {
     analyserShown_ = !analyserShown_;
-    // Integration point: the analyser window gets UWM_RTA_SHOW with the new flag here.
-    CreateGraph();
+    if (analyser_) {
+        ShowAnalyser();
+        CreateGraph();
+    }
 }
 
 bool CChildView::GetGroundlift() const {

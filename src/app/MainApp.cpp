@@ -29,11 +29,13 @@ CMainApp::CMainApp()
       ownResources_(std::make_unique<QtResourceStore>()),
       services_(ProductServices(*ownProfile_, *ownUi_, *ownResources_)),
       instance_(services_.runtimeFolder) {
+    services_.questionGate = &questionGate_;
     RegisterCommands();
 }
 
 CMainApp::CMainApp(ShellServices services)
     : services_(std::move(services)), instance_(services_.runtimeFolder) {
+    services_.questionGate = &questionGate_;
     RegisterCommands();
 }
 
@@ -44,6 +46,9 @@ bool CMainApp::InitInstance() {
     QCoreApplication::setOrganizationName(REGISTRY_KEY);
     QCoreApplication::setApplicationName(TITLE);
 
+    // Left locked: the devices found at start ask their questions once the screen is unlocked.
+    const bool leftLocked = services_.system.profile->GetProfileInt("Lock", "State", 0) != 0;
+    questionGate_.SetLocked(leftLocked);
     frame_ = std::make_unique<CMainFrame>(services_, &commands_);
     // The start-up scan's picture goes over the frame.
     if (auto* ui = dynamic_cast<QtUiServices*>(services_.system.ui))
@@ -56,12 +61,8 @@ bool CMainApp::InitInstance() {
     });
     frame_->show();
 
-    if (services_.system.profile->GetProfileInt("Lock", "State", 0) != 0) LockScreen();
+    if (leftLocked) LockScreen();
     return true;
-}
-
-void CMainApp::LockScreen() {
-    // Integration point: the modal lock screen (the user-interface lock) runs here.
 }
 
 void CMainApp::RegisterCommands() {
@@ -73,8 +74,10 @@ void CMainApp::RegisterCommands() {
     commands_.OnUpdate(ID_CONTROLLER_DOWNLOAD, [this](CommandUi& ui) {
         ui.Enable(frame_ && !frame_->GetSystem().IsGuest());
     });
-    // Integration points: "Lock Screen..." (ID_LOCK_SCREEN) and "Change Password..."
-    // (ID_CHANGE_PASSWORD) join with the user-interface lock.
+    commands_.OnCommand(ID_LOCK_SCREEN, [this] { OnLockScreen(); });
+    commands_.OnUpdate(ID_LOCK_SCREEN, [](CommandUi& ui) { ui.Enable(true); });
+    commands_.OnCommand(ID_CHANGE_PASSWORD, [this] { OnChangePassword(); });
+    commands_.OnUpdate(ID_CHANGE_PASSWORD, [](CommandUi& ui) { ui.Enable(true); });
 }
 
 void CMainApp::OnAppAbout() {

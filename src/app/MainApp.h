@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/DeviceQuestionGate.h"
 #include "app/ShellServices.h"
 #include "app/SingleInstance.h"
 #include "platform/qt/CommandTarget.h"
@@ -57,10 +58,14 @@ class CMainApp {
     void RegisterCommands();
     void OnAppAbout();
     void OnControllerDownload();
+    // "Lock Screen..." and "Change Password..." (MainAppLock.cpp).
+    void OnLockScreen();
+    void OnChangePassword();
 
     std::unique_ptr<Profile> ownProfile_;
     std::unique_ptr<UiServices> ownUi_;
     std::unique_ptr<ResourceStore> ownResources_;  // outlives the device manager
+    CDeviceQuestionGate questionGate_;             // outlives the frame
     ShellServices services_;
     CSingleInstance instance_;
     // Integration point: the settings clipboard (CSettingsClipboard) is the second member of

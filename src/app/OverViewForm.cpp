@@ -1,8 +1,10 @@
 #include "app/OverViewForm.h"
 
 #include <QPainter>
+#include <QPointer>
 
 #include "app/CommandIds.h"
+#include "app/DeviceQuestionGate.h"
 #include "app/DeviceView.h"
 #include "app/ShellMessages.h"
 #include "bus/Device.h"
@@ -43,12 +45,25 @@ void COverViewForm::OnInitialUpdate() {
         tile->setGeometry(TileRect(size(), i));
         tile->show();
         tiles_[static_cast<std::size_t>(i)] = tile;
+    }
+    if (gate_ != nullptr && gate_->IsLocked()) {
+        gate_->Run([self = QPointer<COverViewForm>(this)] {
+            if (self) self->CheckDevicesAtStart();
+        });
+        return;
+    }
+    CheckDevicesAtStart();
+}
+
+void COverViewForm::CheckDevicesAtStart() {
+    CSystem* system = GetSystem();
+    for (int i = 0; i < TILES; ++i) {
         CDevice* device = system->GetSlot(i);
         try {
             if (device->IsPresent()) device->CheckFirmware();
         } catch (...) {
         }
-        tile->SetDevice(device);
+        tiles_[static_cast<std::size_t>(i)]->SetDevice(device);
     }
     const std::uint16_t active = system->GetActiveDevice(nullptr);
     if (active < TILES) {
@@ -99,6 +114,13 @@ LResult COverViewForm::OnDeviceTileClicked(WParam index, LParam channel) {
 LResult COverViewForm::OnDeviceAdded(WParam slot) {
     CSystem* system = GetSystem();
     if (system == nullptr || slot >= TILES || tiles_[slot] == nullptr) return 0;
+    // No device question over the lock screen: the new device is taken in once unlocked.
+    if (gate_ != nullptr && gate_->IsLocked()) {
+        gate_->Run([self = QPointer<COverViewForm>(this), slot] {
+            if (self) self->OnDeviceAdded(slot);
+        });
+        return 0;
+    }
     try {
         CDevice* device = system->GetSlot(static_cast<int>(slot));
         device->CheckFirmware();

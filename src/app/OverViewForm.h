@@ -10,6 +10,7 @@
 #include "bus/NotifyTarget.h"
 #include "platform/qt/CommandTarget.h"
 
+class CDeviceQuestionGate;
 class CDeviceView;
 
 // The device overview: the column of 16 tiles at the right edge of the main window, tile i
@@ -29,6 +30,8 @@ class COverViewForm : public CSystemClientForm {
     // spare pixels at the top.
     static QRect TileRect(const QSize& column, int index);
 
+    // While the gate is locked, the firmware checks (and their questions) wait.
+    void SetQuestionGate(CDeviceQuestionGate* gate) { gate_ = gate; }
     void OnInitialUpdate() override;
     void OnActiveDeviceChanged(unsigned index) override;
     void OnDeviceDeselected(unsigned /*previous*/) override {}
@@ -51,10 +54,13 @@ class COverViewForm : public CSystemClientForm {
     void OnSelectDevice(int id);
     void OnDspDownload();
     void EnableWhileDevicesPresent();
+    // The firmware check of every present device, then the first valid one made active.
+    void CheckDevicesAtStart();
 
     std::array<CDeviceView*, TILES> tiles_{};
     CNotifyTarget target_;
     CommandTarget commands_;
+    CDeviceQuestionGate* gate_ = nullptr;
     // Integration point: the settings copy commands (COPY_COMMAND_OF_FUNCTION, the delay, "All
     // Parameteric", "All Above") and Paste (ID_PASTE_SETTINGS) join these commands with the
     // settings clipboard.

@@ -9,6 +9,7 @@
 #include "bus/System.h"
 #include "platform/qt/SerialPortList.h"
 
+class CDeviceQuestionGate;
 class PageRegistry;
 
 // What the shell takes from its surroundings. The program fills it with the platform's own
@@ -26,4 +27,6 @@ struct ShellServices {
     const PageRegistry* pages = nullptr;
     // Where the single-instance lock lives; empty for the user's runtime folder.
     QString runtimeFolder;
+    // Holds device questions back while the screen is locked; the application sets it.
+    CDeviceQuestionGate* questionGate = nullptr;
 };

@@ -1,8 +1,10 @@
 #include <QMouseEvent>
 
 #include "app/CommandIds.h"
+#include "app/OwnerPasswordDlg.h"
 #include "app/TrellFamily.h"
 #include "bus/System.h"
+#include "pages_xover/PresetOwnerDlg.h"
 #include "pages_xover/StripClipboard.h"
 #include "pages_xover/TrellFunctionIds.h"
 #include "pages_xover/TrellLinkMenu.h"
@@ -87,14 +89,29 @@ void CTrell_SynopticForm::OnChannelCommand(int button, int id) {
 }
 
 void CTrell_SynopticForm::RegisterCommands() {
-    // The owner-password and preset-owner dialogs have not joined the program: the command
-    // stays greyed until they do, and then runs OnPresetOwnerSettings while a crossover
-    // device is shown.
     commands_.OnCommand(ID_PRESET_OWNER_SETTINGS, [this] { OnPresetOwnerSettings(); });
-    commands_.OnUpdate(ID_PRESET_OWNER_SETTINGS, [](CommandUi& ui) { ui.Enable(false); });
+    commands_.OnUpdate(ID_PRESET_OWNER_SETTINGS, [this](CommandUi& ui) {
+        ui.Enable(TrellAccess(GetSystem()).Active() != nullptr);
+    });
 }
 
 void CTrell_SynopticForm::OnPresetOwnerSettings() {
-    // Joins with the dialogs: the owner password of block 0, then the lock tables of the
-    // device, stored with SetGlobalLocks, SetInputLocks, SetOutputLocks and SetOwner.
+    CTrellDevice* device = TrellAccess(GetSystem()).Active();
+    if (device == nullptr) return;
+    COwnerPasswordDlg password(device, CTrellOwnerLocks::PRESET_OWNER, this);
+    if (password.exec() != QDialog::Accepted) return;
+    CPresetOwnerDlg dialog(device, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    try {
+        device->SetGlobalLocks(dialog.FillGlobalLocks(device->GetGlobalLocks()));
+        for (int i = 0; i < CPresetOwnerState::INPUTS; ++i)
+            device->SetInputLocks(i, dialog.FillInputLocks(i));
+        for (int o = 0; o < CPresetOwnerState::OUTPUTS; ++o)
+            device->SetOutputLocks(o, dialog.FillOutputLocks(o));
+        // The owner's name and password stay; the password typed is the owner's.
+        device->SetOwner(CTrellOwnerLocks::PRESET_OWNER,
+                         device->GetOwnerName(CTrellOwnerLocks::PRESET_OWNER),
+                         password.GetPassword());
+    } catch (...) {
+    }
 }

@@ -53,9 +53,9 @@ TEST_F(OfflineProgram, SimulatedCrossoverIsActiveAndItsPageShown) {
     EXPECT_TRUE(page->isEnabled());
     EXPECT_EQ(page->geometry().size(), QSize(824, 393));
     // The page takes part in command routing while its family is on screen: its rule for the
-    // preset-owner command is on the route (the command stays greyed until its dialog lands).
+    // preset-owner command is on the route, and the shown crossover enables it.
     EXPECT_TRUE(RouteHasRuleFor(ID_PRESET_OWNER_SETTINGS));
-    EXPECT_EQ(Ui(ID_PRESET_OWNER_SETTINGS).Enabled(), std::optional<bool>(false));
+    EXPECT_EQ(Ui(ID_PRESET_OWNER_SETTINGS).Enabled(), std::optional<bool>(true));
     EXPECT_FALSE(View().GetNoDeviceFloater()->isVisible());
 }
 

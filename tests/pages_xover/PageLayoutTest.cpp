@@ -163,13 +163,6 @@ TEST_F(XoverPageTest, TheTimerShowsTheTemperatureWhilePollingRuns) {
     EXPECT_EQ(page_->CelsiusLabel()->text(), "last");
 }
 
-TEST_F(XoverPageTest, ThePresetOwnerCommandIsGreyedUntilItsDialogsJoin) {
-    Start();
-    CommandRouter router([this] { return std::vector<CommandTarget*>{&page_->Commands()}; });
-    EXPECT_FALSE(*router.Query(ID_PRESET_OWNER_SETTINGS).Enabled());
-    EXPECT_FALSE(router.Execute(ID_PRESET_OWNER_SETTINGS));
-}
-
 TEST_F(XoverPageTest, OnlyAnActiveCrossoverEnablesThePage) {
     Start();
     page_->SendMessage(UWM_ACTIVE_DEVICE_CHANGED, 5, 0);  // an empty slot: no crossover

@@ -1,0 +1,34 @@
+// Guest mode of the client window.
+#include "app/ChildView.h"
+#include "app/GuestModeDlg.h"
+#include "app/GuestViewSwitch.h"
+#include "app/LockDlg.h"
+#include "app/UiPassword.h"
+
+void CChildView::SetGuestViewSwitch(CGuestViewSwitch* views) {
+    guestViews_ = views;
+    if (shownFamily_ == DEVICE_CLASS_EQ) ShowGuestView();
+}
+
+void CChildView::ShowGuestView() {
+    if (guestViews_ != nullptr) guestViews_->ShowGuestView(system_.IsGuest());
+}
+
+void CChildView::OnGuestMixer() {
+    const CUiPassword password = CUiPassword::Read(system_.GetProfile());
+    if (!system_.IsGuest()) {
+        CGuestModeDlg dialog(password, this);
+        if (dialog.exec() != QDialog::Accepted) return;
+        if (guestViews_ != nullptr) guestViews_->SetCompressorAccess(dialog.GetCompressorAccess());
+        system_.SetGuest(true);
+        if (guestViews_ != nullptr) {
+            guestViews_->LoadGuestView();
+            guestViews_->ShowGuestView(true);
+        }
+        return;
+    }
+    CLockDlg dialog(password, "Exit", this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    system_.SetGuest(false);
+    if (guestViews_ != nullptr) guestViews_->ShowGuestView(false);
+}

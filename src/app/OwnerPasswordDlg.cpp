@@ -1,0 +1,63 @@
+#include "app/OwnerPasswordDlg.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/ModifyPasswordDlg.h"
+#include "model/xover/TrellDevice.h"
+#include "model/xover/TrellOwnerLocks.h"
+#include "platform/qt/DialogUnits.h"
+
+COwnerPasswordDlg::COwnerPasswordDlg(CTrellDevice* device, int block, QWidget* parent)
+    : QDialog(parent),
+      device_(device),
+      block_(block),
+      ok_(new QPushButton("OK", this)),
+      password_(new QLineEdit(this)),
+      name_(new QLabel(this)),
+      modify_(new QPushButton("Modify...", this)) {
+    setWindowTitle("Password");
+    setFixedSize(DialogRect(0, 0, 186, 70).size());
+    (new QLabel("Name :", this))->setGeometry(DialogRect(7, 10, 40, 8));
+    name_->setObjectName(QString::number(ID_NAME));
+    name_->setGeometry(DialogRect(50, 10, 128, 8));
+    name_->setText(QString::fromLatin1(device_->GetOwnerName(block_)));
+    (new QLabel("Password :", this))->setGeometry(DialogRect(7, 28, 40, 8));
+    password_->setObjectName(QString::number(ID_PASSWORD));
+    password_->setEchoMode(QLineEdit::Password);
+    password_->setMaxLength(static_cast<int>(CTrellOwnerLocks::OWNER_TEXT_BYTES));
+    password_->setGeometry(DialogRect(50, 26, 128, 12));
+    modify_->setObjectName(QString::number(ID_MODIFY));
+    modify_->setGeometry(DialogRect(7, 48, 50, 14));
+    auto* cancel = new QPushButton("Cancel", this);
+    cancel->setObjectName("2");
+    cancel->setGeometry(DialogRect(68, 48, 50, 14));
+    ok_->setObjectName("1");
+    ok_->setDefault(true);
+    ok_->setGeometry(DialogRect(128, 48, 50, 14));
+    connect(password_, &QLineEdit::textChanged, this, [this] { ApplyMatchingRule(); });
+    connect(modify_, &QPushButton::clicked, this, &COwnerPasswordDlg::OnModify);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ok_, &QPushButton::clicked, this, [this] {
+        if (ok_->isEnabled()) accept();
+    });
+    ApplyMatchingRule();
+}
+
+QString COwnerPasswordDlg::GetOwnerName() const { return name_->text(); }
+
+std::string COwnerPasswordDlg::GetPassword() const {
+    return password_->text().toLatin1().toStdString();
+}
+
+void COwnerPasswordDlg::ApplyMatchingRule() {
+    ok_->setEnabled(device_->IsOwnerPassword(block_, GetPassword()));
+}
+
+void COwnerPasswordDlg::OnModify() {
+    CModifyPasswordDlg dialog(device_, block_, this);
+    dialog.exec();
+    name_->setText(QString::fromLatin1(device_->GetOwnerName(block_)));
+    ApplyMatchingRule();
+}
