@@ -148,9 +148,10 @@ CPassFilterFunction* CHPLPForm::Function(Pass pass) const {
     return access.Function<CLowPassFunction>(*channel, eq::FUNC_LOW_PASS);
 }
 
-PassSetting CHPLPForm::ShownSetting(Pass pass) const {
-    return {Types(pass)->checkedId(), Slopes(pass)->checkedId() + 1,
-            FrequencyBox(pass)->GetValue()};
+PassSetting CHPLPForm::Setting(const CPassFilterFunction& function) {
+    PassSetting setting;
+    function.GetParams(setting.type, setting.order, setting.frequency);
+    return setting;
 }
 
 void CHPLPForm::EnableSlopes(Pass pass) {
@@ -180,8 +181,7 @@ void CHPLPForm::LoadFromDevice() {
         PassSetting loaded[2];
         for (Pass pass : {Pass::High, Pass::Low}) {
             const CPassFilterFunction* function = pass == Pass::High ? high : low;
-            PassSetting setting;
-            function->GetParams(setting.type, setting.order, setting.frequency);
+            const PassSetting setting = Setting(*function);
             SetRadioIndex(Types(pass), setting.type);
             SetRadioIndex(Slopes(pass), setting.order - 1);
             OnOff(pass)->setChecked(!function->IsBypassed());
@@ -189,7 +189,6 @@ void CHPLPForm::LoadFromDevice() {
             // A load shows what the device holds: the radios its type offers are enabled, the
             // slope itself is left as loaded.
             EnableSlopes(pass);
-            setting.frequency = FrequencyBox(pass)->GetValue();
             loaded[pass == Pass::High ? 0 : 1] = setting;
         }
         if (!worker_.IsGliding()) {
@@ -226,17 +225,18 @@ void CHPLPForm::OnCommand(int id) {
     ApplySlopeRule(Pass::Low);
     {
         std::lock_guard lock(targetsMutex_);
-        if (targets_.high != high) targets_.highSetting = ShownSetting(Pass::High);
-        if (targets_.low != low) targets_.lowSetting = ShownSetting(Pass::Low);
+        // Filters other than the last edit's start from what they hold.
+        if (targets_.high != high) targets_.highSetting = Setting(*high);
+        if (targets_.low != low) targets_.lowSetting = Setting(*low);
         targets_.high = high;
         targets_.low = low;
-        // Type and slope follow the radios (the rules may have moved either filter's slope);
-        // a frequency only follows the box the user moved.
+        // Type and slope follow the radios (the rules may have moved either filter's slope),
+        // unless a group shows none (a value the page does not offer, left as it is); a
+        // frequency only follows the box the user moved.
         for (Pass pass : {Pass::High, Pass::Low}) {
             PassSetting& setting = pass == Pass::High ? targets_.highSetting : targets_.lowSetting;
-            const PassSetting shown = ShownSetting(pass);
-            setting.type = shown.type;
-            setting.order = shown.order;
+            if (Types(pass)->checkedId() >= 0) setting.type = Types(pass)->checkedId();
+            if (Slopes(pass)->checkedId() >= 0) setting.order = Slopes(pass)->checkedId() + 1;
         }
         if (id == HIGH_IDS.frequency) targets_.highSetting.frequency = highFrequency_->GetValue();
         if (id == LOW_IDS.frequency) targets_.lowSetting.frequency = lowFrequency_->GetValue();

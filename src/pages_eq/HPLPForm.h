@@ -56,7 +56,7 @@ class CHPLPForm : public CEQClientForm {
     void BuildControls();
     void BuildFilter(Pass pass, int left);
     CPassFilterFunction* Function(Pass pass) const;
-    PassSetting ShownSetting(Pass pass) const;
+    static PassSetting Setting(const CPassFilterFunction& function);
     // Each filter's slope by its type's rule, and the radios its type offers.
     void ApplySlopeRule(Pass pass);
     void EnableSlopes(Pass pass);

@@ -155,19 +155,16 @@ void CShelvingForm::LoadFromDevice() {
         ShelfSetting loaded[2];
         for (Shelf shelf : {Shelf::Bass, Shelf::Treble}) {
             const CShelvingFunction* function = shelf == Shelf::Bass ? bass : treble;
-            double frequency = 0.0;
-            double gain = 0.0;
-            int order = 0;
-            function->GetParams(frequency, gain, order);
-            FrequencyBox(shelf)->SetValue(frequency);
-            GainBox(shelf)->SetValue(gain);
-            SetRadioIndex(Slopes(shelf), order - 1);
+            const ShelfSetting setting = Setting(*function);
+            FrequencyBox(shelf)->SetValue(setting.frequency);
+            GainBox(shelf)->SetValue(setting.gain);
+            SetRadioIndex(Slopes(shelf), setting.order - 1);
             OnOff(shelf)->setChecked(!function->IsBypassed());
-            loaded[shelf == Shelf::Bass ? 0 : 1] = {FrequencyBox(shelf)->GetValue(),
-                                                    GainBox(shelf)->GetValue(), order};
+            loaded[shelf == Shelf::Bass ? 0 : 1] = setting;
         }
-        // While a glide is on its way the targets stay the user's; otherwise they are what
-        // the page now shows, so that a later edit of one value glides only that one.
+        // While a glide is on its way the targets stay the user's; otherwise they are what the
+        // device holds (not the boxes' rounding of it), so that a later edit of one value
+        // glides only that one.
         if (!worker_.IsGliding()) {
             std::lock_guard lock(targetsMutex_);
             targets_.bassSetting = loaded[0];
@@ -199,9 +196,9 @@ void CShelvingForm::OnCommand(int id) {
     }
     {
         std::lock_guard lock(targetsMutex_);
-        // Filters other than the last edit's start from what the page shows of them.
-        if (targets_.bass != bass) targets_.bassSetting = ShownSetting(Shelf::Bass);
-        if (targets_.treble != treble) targets_.trebleSetting = ShownSetting(Shelf::Treble);
+        // Filters other than the last edit's start from what they hold.
+        if (targets_.bass != bass) targets_.bassSetting = Setting(*bass);
+        if (targets_.treble != treble) targets_.trebleSetting = Setting(*treble);
         targets_.bass = bass;
         targets_.treble = treble;
         switch (id) {
@@ -232,9 +229,10 @@ void CShelvingForm::OnCommand(int id) {
     worker_.Wake();
 }
 
-ShelfSetting CShelvingForm::ShownSetting(Shelf shelf) const {
-    return {FrequencyBox(shelf)->GetValue(), GainBox(shelf)->GetValue(),
-            Slopes(shelf)->checkedId() + 1};
+ShelfSetting CShelvingForm::Setting(const CShelvingFunction& function) {
+    ShelfSetting setting;
+    function.GetParams(setting.frequency, setting.gain, setting.order);
+    return setting;
 }
 
 std::optional<ShelfSetting> CShelvingForm::TargetOf(Shelf shelf,

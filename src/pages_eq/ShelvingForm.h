@@ -58,8 +58,7 @@ class CShelvingForm : public CEQClientForm {
     void BuildControls();
     void BuildShelf(Shelf shelf, int top);
     CShelvingFunction* Function(Shelf shelf) const;
-    // The values the page shows for a shelf.
-    ShelfSetting ShownSetting(Shelf shelf) const;
+    static ShelfSetting Setting(const CShelvingFunction& function);
     // Worker thread: bass first, then treble.
     void RunGlide();
     void GlideShelf(Shelf shelf);

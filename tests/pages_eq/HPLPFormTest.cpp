@@ -11,6 +11,7 @@
 #include "model/PassFilterFunction.h"
 #include "model/eq/EQDevice.h"
 #include "pages_eq/HPLPForm.h"
+#include "support/ReadBackTolerance.h"
 
 namespace {
 
@@ -50,6 +51,17 @@ class HPLPPage : public FilterPageTest {
         return enabled;
     }
 
+    // The cut-off that ten packed values of a high-pass read as, and how far float rounding
+    // lets that reading stray.
+    static double HighPassFrequency(int type, int order, const std::array<float, 10>& values) {
+        return RecoverPassFilterFrequency(PassKind::HighPass, type, order, values).value_or(0.0);
+    }
+    static double Tolerance(int type, int order, const std::array<float, 10>& values) {
+        return ReadBackTolerance(values, [&](const std::array<float, 10>& v) {
+            return HighPassFrequency(type, order, v);
+        });
+    }
+
     CHPLPForm* page_ = nullptr;
 };
 
@@ -68,10 +80,9 @@ TEST_F(HPLPPage, LinkwitzRileyTurnsEighteenIntoTwentyFourBeforeTheGlide) {
     // One step, already of the allowed order: Linkwitz-Riley of order 3 never went out.
     const auto writes = SectionWrites<10>(HIGH_INDEX, mark);
     ASSERT_EQ(writes.size(), 1u);
-    const std::optional<double> f =
-        RecoverPassFilterFrequency(PassKind::HighPass, 2, 4, ImageFloats<10>(HIGH_INDEX));
-    ASSERT_TRUE(f);
-    EXPECT_NEAR(*f, 80.0, 1e-3);
+    const std::array<float, 10> image = ImageFloats<10>(HIGH_INDEX);
+    EXPECT_EQ(writes[0], image);
+    EXPECT_NEAR(HighPassFrequency(2, 4, image), 80.0, Tolerance(2, 4, image));
 }
 
 TEST_F(HPLPPage, BesselRaisesSixToTwelveAndButterworthOffersAll) {
@@ -116,21 +127,17 @@ TEST_F(HPLPPage, ALoadShowsTheDeviceAndOffersWhatItsTypeAllows) {
 TEST_F(HPLPPage, FrequencyGlidesInBoundedStepsToTheBox) {
     StartEqualiser();
     Function(Pass::High)->SetParams(0, 2, 40.0);
+    Function(Pass::Low)->SetParams(0, 4, 19600.0);  // beyond the box, which shows 19200
     Open();
     const std::size_t mark = FrameCount();
     Drag(page_->FrequencyBox(Pass::High), 1000.0);
     WaitForGlide();
     const auto writes = SectionWrites<10>(HIGH_INDEX, mark);
     ASSERT_EQ(writes.size(), 15u);  // 40 x 1.25^14 = 908.9, then 1000
-    double previous = 40.0;
     for (std::size_t k = 0; k < writes.size(); ++k) {
-        const std::optional<double> f =
-            RecoverPassFilterFrequency(PassKind::HighPass, 0, 2, writes[k]);
-        ASSERT_TRUE(f) << k;
-        EXPECT_LE(*f / previous, 1.25 + 1e-6) << k;
-        previous = *f;
+        const double expected = k + 1 < writes.size() ? 40.0 * std::pow(1.25, k + 1) : 1000.0;
+        EXPECT_NEAR(HighPassFrequency(0, 2, writes[k]), expected, Tolerance(0, 2, writes[k])) << k;
     }
-    EXPECT_NEAR(previous, 1000.0, 1e-3);
     EXPECT_EQ(Params(Pass::High), (PassSetting{0, 2, 1000.0}));
     EXPECT_TRUE(SectionWrites<10>(LOW_INDEX, mark).empty()) << "the low-pass was already there";
 }

@@ -132,6 +132,7 @@ TEST_F(ParametricPage, UncheckingABandBypassesItAndLeavesItsValues) {
     ASSERT_TRUE(page_->OnOff(3)->isChecked());
     ASSERT_FALSE(Bypassed(3));
     const std::array<float, 4> before = ImageBand(3);
+    const bool band4 = Bypassed(4);
 
     Click(page_->OnOff(3));
     EXPECT_TRUE(Function(3)->IsBypassed());
@@ -142,7 +143,7 @@ TEST_F(ParametricPage, UncheckingABandBypassesItAndLeavesItsValues) {
     EXPECT_EQ(f, 500.0);
     EXPECT_EQ(g, -3.0);
     EXPECT_EQ(q, 2.0);
-    EXPECT_FALSE(Bypassed(4)) << "only band 3";
+    EXPECT_EQ(Bypassed(4), band4) << "only band 3";
 
     Click(page_->OnOff(3));
     EXPECT_FALSE(Bypassed(3));
