@@ -90,7 +90,8 @@ void CHPLPForm::BuildFilter(Pass pass, int x) {
     const char* slopeCaptions[] = {"6", "12", "18", "24"};
     for (int s = 0; s < PASS_SLOPES; ++s) {
         auto* radio = new QRadioButton(QString::fromLatin1(slopeCaptions[s]), this);
-        radio->setGeometry(DialogRect(x + 12 + 22 * s, 96, 21, 10));
+        // Two rows of two: "6" "12" above "18" "24".
+        radio->setGeometry(DialogRect(x + 12 + 40 * (s % 2), 92 + 14 * (s / 2), 36, 10));
         slopes->addButton(radio, s);
         connect(radio, &QRadioButton::clicked, this,
                 [this, id = ids.firstSlope + s] { OnCommand(id); });

@@ -73,19 +73,19 @@ void CShelvingForm::BuildShelf(Shelf shelf, int top) {
     group->setGeometry(DialogRect(4, top, 158, 50));
 
     auto* on = new QCheckBox(this);
-    on->setGeometry(DialogRect(10, top + 12, 12, 10));
+    on->setGeometry(DialogRect(8, top + 12, 10, 10));
     const int onId = bass ? ID_BASS_ON : ID_TREBLE_ON;
     connect(on, &QCheckBox::clicked, this, [this, onId] { OnCommand(onId); });
 
-    AddLabel(this, "Gain :", DialogRect(26, top + 14, 40, 8));
-    AddLabel(this, "dB", DialogRect(111, top + 14, 12, 8));
-    AddLabel(this, "Frequency :", DialogRect(26, top + 32, 40, 8));
-    AddLabel(this, "Hz", DialogRect(111, top + 32, 12, 8));
+    AddLabel(this, "Gain :", DialogRect(19, top + 14, 47, 8));
+    AddLabel(this, "dB", DialogRect(106, top + 14, 12, 8));
+    AddLabel(this, "Frequency :", DialogRect(19, top + 32, 47, 8));
+    AddLabel(this, "Hz", DialogRect(106, top + 32, 12, 8));
     auto* gain = new CSpinValueCtrl(this);
-    gain->setGeometry(DialogRect(68, top + 12, 40, 12));
+    gain->setGeometry(DialogRect(67, top + 12, 37, 12));
     SetupBox(gain, bass ? ID_BASS_GAIN : ID_TREBLE_GAIN, false);
     auto* frequency = new CSpinValueCtrl(this);
-    frequency->setGeometry(DialogRect(68, top + 30, 40, 12));
+    frequency->setGeometry(DialogRect(67, top + 30, 37, 12));
     SetupBox(frequency, bass ? ID_BASS_FREQUENCY : ID_TREBLE_FREQUENCY, true);
     for (CSpinValueCtrl* box : {gain, frequency}) {
         connect(box, &CSpinValueCtrl::Command, this, [this](int id) { OnCommand(id); });
@@ -97,7 +97,7 @@ void CShelvingForm::BuildShelf(Shelf shelf, int top) {
     const char* captions[] = {"6dB", "12dB"};
     for (int s = 0; s < 2; ++s) {
         auto* radio = new QRadioButton(QString::fromLatin1(captions[s]), this);
-        radio->setGeometry(DialogRect(126, top + 13 + 18 * s, 32, 10));
+        radio->setGeometry(DialogRect(120, top + 13 + 18 * s, 40, 10));
         slopes->addButton(radio, s);
         const int id = firstSlopeId + s;
         connect(radio, &QRadioButton::clicked, this, [this, id] { OnCommand(id); });

@@ -65,6 +65,11 @@ TEST_F(FilterPageFloaters, EachPageIsMadeForItsPlaceAndLaidOutFromItsTemplate) {
         EXPECT_TRUE(page->isEnabled()) << "an equaliser is active";
         EXPECT_EQ(page->size(),
                   DialogRect(0, 0, c.templateSize.width(), c.templateSize.height()).size());
+        if (const QByteArray dir = qgetenv("CORVANIX_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            page->grab().save(QString("%1/eq-page-%2.png")
+                                  .arg(QString::fromLocal8Bit(dir))
+                                  .arg(static_cast<int>(c.kind)));
+        }
         const std::vector<QWidget*> controls = Controls(page);
         ASSERT_FALSE(controls.empty());
         for (QWidget* control : controls) {
