@@ -149,6 +149,27 @@ TEST_F(ParametricPage, UncheckingABandBypassesItAndLeavesItsValues) {
     EXPECT_FALSE(Bypassed(3));
 }
 
+TEST_F(ParametricPage, EditsTheSelectedChannel) {
+    StartEqualiser();
+    Open();
+    system_->SetActiveDevice(static_cast<std::uint16_t>(device_->GetSlotIndex()), 1, false);
+    Flush();
+    ASSERT_EQ(device_->GetSelectedChannel(), 1);
+    auto* second = dynamic_cast<CParametricFunction*>(device_->GetFunction(1, 2));
+    second->SetParams(2500.0, 4.0, 8.0);
+    Flush();
+    EXPECT_EQ(Box(2, ParametricRole::Frequency)->GetValue(), 2500.0) << "shows the second channel";
+    const std::array<float, 4> first = ImageBand(2);
+
+    Drag(Box(2, ParametricRole::Frequency), 3000.0);
+    double f = 0.0, g = 0.0, q = 0.0;
+    second->GetParams(f, g, q);
+    EXPECT_EQ(f, 3000.0);
+    const ConfigImage image(Words(SimulatedEqualiserPeer::CHANNEL1_IMAGE + 4 * (105 + 4), 8));
+    EXPECT_EQ(image.Floats<4>(0), Packed(3000.0, 4.0, 8.0));
+    EXPECT_EQ(ImageBand(2), first) << "the first channel is untouched";
+}
+
 TEST_F(ParametricPage, StaysDisabledWhileACrossoverIsActive) {
     StartCrossover();
     Open();
