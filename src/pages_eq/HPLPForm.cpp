@@ -224,11 +224,14 @@ void CHPLPForm::OnCommand(int id) {
     if (id < FIRST_EDIT_ID || id > LAST_EDIT_ID) return;
     ApplySlopeRule(Pass::High);
     ApplySlopeRule(Pass::Low);
+    // Read outside the targets' lock: a function holds its own while the worker sends.
+    const PassSetting highHeld = Setting(*high);
+    const PassSetting lowHeld = Setting(*low);
     {
         std::lock_guard lock(targetsMutex_);
         // Filters other than the last edit's start from what they hold.
-        if (targets_.high != high) targets_.highSetting = Setting(*high);
-        if (targets_.low != low) targets_.lowSetting = Setting(*low);
+        if (targets_.high != high) targets_.highSetting = highHeld;
+        if (targets_.low != low) targets_.lowSetting = lowHeld;
         targets_.high = high;
         targets_.low = low;
         // Type and slope follow the radios (the rules may have moved either filter's slope),

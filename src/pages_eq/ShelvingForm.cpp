@@ -194,11 +194,14 @@ void CShelvingForm::OnCommand(int id) {
         }
         return;
     }
+    // Read outside the targets' lock: a function holds its own while the worker sends.
+    const ShelfSetting bassHeld = Setting(*bass);
+    const ShelfSetting trebleHeld = Setting(*treble);
     {
         std::lock_guard lock(targetsMutex_);
         // Filters other than the last edit's start from what they hold.
-        if (targets_.bass != bass) targets_.bassSetting = Setting(*bass);
-        if (targets_.treble != treble) targets_.trebleSetting = Setting(*treble);
+        if (targets_.bass != bass) targets_.bassSetting = bassHeld;
+        if (targets_.treble != treble) targets_.trebleSetting = trebleHeld;
         targets_.bass = bass;
         targets_.treble = treble;
         switch (id) {
