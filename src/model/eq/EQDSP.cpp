@@ -52,9 +52,10 @@ CEQDSP::CEQDSP(CSystem* system, CDevice* device, std::uint16_t channel)
     : CDSP(system, device, channel) {
     AddFunction(std::make_unique<CGraphicEQFunction>(system, device, this, FUNC_GRAPHIC_EQ, 15));
     for (std::uint16_t band = 0; band < 10; ++band) {
+        // Every band gets the bands' first index; each adds its own 4 x band to it.
         AddFunction(std::make_unique<CParametricFunction>(
             system, device, this, static_cast<std::uint16_t>(FUNC_PARAMETRIC_1 + band), band,
-            static_cast<std::uint16_t>(105 + 4 * band)));
+            std::uint16_t{105}));
     }
     AddFunction(std::make_unique<CHighPassFunction>(system, device, this, FUNC_HIGH_PASS,
                                                     std::array<std::uint16_t, 2>{145, 448}));

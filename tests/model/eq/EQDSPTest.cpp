@@ -8,6 +8,7 @@
 #include "bus/WindowMessages.h"
 #include "model/ConfigImage.h"
 #include "model/GraphicEQFunction.h"
+#include "model/ParametricFunction.h"
 #include "model/ShelvingFunction.h"
 #include "model/eq/CompressorFunction.h"
 #include "model/eq/EQFunctionIds.h"
@@ -39,12 +40,23 @@ TEST(EQSectionMap, RecordsSayWhereEveryFunctionsValuesLie) {
 
 TEST_F(EQDSP, TwentyFunctionsInIdOrderWithTheirIndices) {
     ASSERT_EQ(channel0_->GetFunctionCount(), 20u);
-    const std::uint16_t indices[20] = {15,  105, 109, 113, 117, 121, 125, 129, 133, 137,
-                                       141, 145, 155, 165, 170, 434, 401, 399, 0,   438};
+    const std::uint16_t indices[20] = {15,  105, 105, 105, 105, 105, 105, 105, 105, 105,
+                                       105, 145, 155, 165, 170, 434, 401, 399, 0,   438};
     for (int id = 0; id < 20; ++id) {
         EXPECT_EQ(channel0_->GetFunction(id)->GetFunctionId(), id);
         EXPECT_EQ(channel0_->GetFunction(id)->GetConfigIndex(), indices[id]) << id;
         EXPECT_EQ(channel0_->GetFunction(id)->GetOwner(), channel0_.get());
+    }
+    // Each band's values lie at 105 + 4 x band, where the section map has them.
+    for (int band = 0; band < 10; ++band) {
+        const auto* parametric =
+            dynamic_cast<const CParametricFunction*>(channel0_->GetFunction(1 + band));
+        ASSERT_NE(parametric, nullptr);
+        EXPECT_EQ(parametric->GetBandIndex(), 105 + 4 * band) << band;
+        const std::vector<ConfigSection> sections =
+            channel0_->SectionsOf(static_cast<std::uint16_t>(1 + band));
+        ASSERT_EQ(sections.size(), 1u);
+        EXPECT_EQ(sections[0].index, parametric->GetBandIndex()) << band;
     }
     EXPECT_NE(dynamic_cast<CBassFunction*>(channel0_->GetFunction(eq::FUNC_BASS)), nullptr);
     EXPECT_NE(dynamic_cast<CRoutingFunction*>(channel0_->GetFunction(eq::FUNC_ROUTING)), nullptr);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <optional>
+
+#include "app/EQFamily.h"
+
+// The channel the equaliser's filter pages edit: the active device's selected one. While the
+// two channels are linked (selection 2) that is the first, whose frames reach both DSPs.
+inline std::optional<Channel> EQFilterChannel(const EQAccess& access) {
+    const CEQDevice* device = access.Active();
+    if (device == nullptr) return std::nullopt;
+    return Channel::Input(device->GetSelectedChannel() == 1 ? 1 : 0, EQ_SLOTS);
+}
