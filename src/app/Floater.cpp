@@ -29,6 +29,13 @@ void CFloater::Create(const QString& windowText, Style style, const QRect& scree
     SendInitialUpdate(*this);
 }
 
+void CFloater::SetOuterSize(const QSize& size) {
+    outer_.setSize(size);
+    QMargins frame;
+    if (const QWindow* own = windowHandle()) frame = own->frameMargins();
+    setFixedSize(ClientSizeIn(outer_.size(), frame));
+}
+
 void CFloater::showEvent(QShowEvent* event) {
     // Its own frame once it has been on screen; before that, the owner's stands in for it.
     QMargins frame;

@@ -28,6 +28,8 @@ class CFloater : public QWidget {
     // initial update. The floater stays hidden; its size is fixed.
     void Create(const QString& windowText, Style style, const QRect& screenRect);
     const QRect& OuterRect() const { return outer_; }
+    // A new outer size (with the frame) for a page that changes its layout.
+    void SetOuterSize(const QSize& size);
 
     const QString& Title() const { return title_; }
     CSystem* GetSystem() const { return system_; }

@@ -13,8 +13,10 @@
 #include "app/PageRegistry.h"
 #include "app/RectEdges.h"
 #include "app/SoloForm.h"
+#include "app/TrellFamily.h"
 #include "bus/BusConstants.h"
 #include "bus/System.h"
+#include "model/xover/TrellOwnerLocks.h"
 #include "platform/qt/FramePlacement.h"
 #include "platform/qt/WindowEvents.h"
 
@@ -106,9 +108,47 @@ void CMainFrame::RegisterCommands() {
                   system.GetActiveDeviceClass() == DEVICE_CLASS_EQ);
         ui.SetText(system.IsSolo() ? "Turn solo off" : "Turn solo on");
     });
-    // Integration points: "Input/Output Setup" (ID_INPUT_OUTPUT_SETUP), "Midi Setup"
-    // (ID_MIDI_SETUP) and "Device Info" (ID_DEVICE_INFO) show their floaters once the pages
-    // in them land.
+    // Integration point: "Device Info" (ID_DEVICE_INFO) shows its floater once its page lands.
+    // The setup and MIDI commands stay disabled while their family registers no page.
+    commands_.OnCommand(ID_MIDI_SETUP, [this] { ShowFloater(midi_); });
+    commands_.OnUpdate(ID_MIDI_SETUP, [this](CommandUi& ui) {
+        if (view_ == nullptr) return;
+        const CSystem& system = GetSystem();
+        ui.Enable(HasPage({DEVICE_CLASS_EQ, PageKind::MidiSetup}) &&
+                  system.GetActiveDevice(nullptr) != DEVICE_INDEX_NONE && !system.IsGuest() &&
+                  system.GetActiveDeviceClass() == DEVICE_CLASS_EQ);
+    });
+    commands_.OnCommand(ID_INPUT_OUTPUT_SETUP, [this] {
+        if (view_ == nullptr) return;
+        const std::uint16_t family = GetSystem().GetActiveDeviceClass();
+        if (family == DEVICE_CLASS_EQ) ShowFloater(eqSetup_);
+        if (family == DEVICE_CLASS_XO) ShowFloater(trellSetup_);
+    });
+    commands_.OnUpdate(ID_INPUT_OUTPUT_SETUP, [this](CommandUi& ui) {
+        if (view_ == nullptr) return;
+        const CSystem& system = GetSystem();
+        const bool active = system.GetActiveDevice(nullptr) != DEVICE_INDEX_NONE;
+        const std::uint16_t family = system.GetActiveDeviceClass();
+        if (active && family == DEVICE_CLASS_EQ) {
+            ui.Enable(HasPage({DEVICE_CLASS_EQ, PageKind::DeviceSetup}) && !system.IsGuest());
+        } else if (active && family == DEVICE_CLASS_XO) {
+            const CTrellDevice* device = TrellAccess(&system).Active();
+            ui.Enable(HasPage({DEVICE_CLASS_XO, PageKind::DeviceSetup}) && device != nullptr &&
+                      device->IsFunctionLocked(LOCK_INPUT_OUTPUT, -1) == 0);
+        } else {
+            ui.Enable(false);
+        }
+    });
+}
+
+bool CMainFrame::HasPage(PageKey key) const {
+    return services_.pages != nullptr && services_.pages->Has(key);
+}
+
+void CMainFrame::ShowFloater(CFloater* floater) {
+    if (floater == nullptr) return;
+    floater->show();
+    floater->raise();
 }
 
 void CMainFrame::OnSolo() {

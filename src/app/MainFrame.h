@@ -4,6 +4,7 @@
 #include <QSize>
 #include <vector>
 
+#include "app/PageRegistry.h"
 #include "app/ShellServices.h"
 #include "platform/qt/CommandRouter.h"
 #include "platform/qt/CommandTarget.h"
@@ -47,6 +48,8 @@ class CMainFrame : public QMainWindow {
     void OnCreate();
     void RegisterCommands();
     void OnSolo();
+    bool HasPage(PageKey key) const;
+    void ShowFloater(CFloater* floater);
 
     ShellServices services_;
     CommandTarget* application_;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QTest>
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "support/SimulatedEqualiserPeer.h"
+#include "support/TestDeadline.h"
+
+// Reading the simulated M20's memory in the pages' tests.
+
+// 32-bit value `index` of channel 0's configuration image, as a float (low word first).
+inline float ImageFloat(const SimulatedEqualiserPeer& peer, std::uint32_t index,
+                        std::uint32_t image = SimulatedEqualiserPeer::CHANNEL0_IMAGE) {
+    const std::vector<std::uint16_t> w = peer.Words(image + 4 * index, 2);
+    return std::bit_cast<float>(static_cast<std::uint32_t>(w[0]) | static_cast<std::uint32_t>(w[1])
+                                                                       << 16);
+}
+inline std::uint32_t ImageWord32(const SimulatedEqualiserPeer& peer, std::uint32_t index) {
+    const std::vector<std::uint16_t> w =
+        peer.Words(SimulatedEqualiserPeer::CHANNEL0_IMAGE + 4 * index, 2);
+    return static_cast<std::uint32_t>(w[0]) | static_cast<std::uint32_t>(w[1]) << 16;
+}
+inline std::uint16_t StateWord(const SimulatedEqualiserPeer& peer, std::uint32_t word) {
+    return peer.Words(SimulatedEqualiserPeer::STATE_BLOCK + 2 * word, 1).front();
+}
+// For frames sent without a reply, which the processor takes in after the sender returned.
+inline bool WaitForStateWord(const SimulatedEqualiserPeer& peer, std::uint32_t word,
+                             std::uint16_t value) {
+    return QTest::qWaitFor([&] { return StateWord(peer, word) == value; }, TEST_DEADLINE_MS);
+}
