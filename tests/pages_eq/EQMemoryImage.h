@@ -1,13 +1,10 @@
 #pragma once
 
-#include <QTest>
 #include <bit>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "support/SimulatedEqualiserPeer.h"
-#include "support/TestDeadline.h"
 
 // Reading the simulated M20's memory in the pages' tests.
 
@@ -25,9 +22,4 @@ inline std::uint32_t ImageWord32(const SimulatedEqualiserPeer& peer, std::uint32
 }
 inline std::uint16_t StateWord(const SimulatedEqualiserPeer& peer, std::uint32_t word) {
     return peer.Words(SimulatedEqualiserPeer::STATE_BLOCK + 2 * word, 1).front();
-}
-// For frames sent without a reply, which the processor takes in after the sender returned.
-inline bool WaitForStateWord(const SimulatedEqualiserPeer& peer, std::uint32_t word,
-                             std::uint16_t value) {
-    return QTest::qWaitFor([&] { return StateWord(peer, word) == value; }, TEST_DEADLINE_MS);
 }

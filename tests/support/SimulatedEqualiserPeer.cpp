@@ -109,10 +109,8 @@ PtyPeer::Reply SimulatedEqualiserPeer::Answer(const PtyPeer::Frame& frame) {
         if (opcode == OP_EQ_LEVELS) state(52, {payload(0)});
         if (opcode == OP_EQ_AES_INPUT) state(54, {payload(0), payload(1)});
         if (opcode == OP_EQ_MIDI_CHANNEL) state(57, {payload(0)});
-        // The download-done, level and AES frames are sent without waiting and never answered.
-        if (opcode == OP_DSP_DOWNLOAD_DONE || opcode == OP_EQ_LEVELS || opcode == OP_EQ_AES_INPUT) {
-            return {};
-        }
+        // The download-done frames are sent without waiting and never answered.
+        if (opcode == OP_DSP_DOWNLOAD_DONE) return {};
     }
     return {processor_.Answer(frame)};
 }
