@@ -241,6 +241,16 @@ bool CDelayForm::eventFilter(QObject* watched, QEvent* event) {
     return CEQClientForm::eventFilter(watched, event);
 }
 
+void CDelayForm::keyPressEvent(QKeyEvent* event) {
+    // Enter from any other control of the page: applies what is pending, goes no further.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (pending_) Apply();
+        event->accept();
+        return;
+    }
+    CEQClientForm::keyPressEvent(event);
+}
+
 LResult CDelayForm::OnMessage(const PostedMessage& message) {
     if (message.message == UWM_NUMEDIT_CHANGED) {
         OnEditChanged(static_cast<int>(message.wParam));

@@ -65,6 +65,7 @@ class CDelayForm : public CEQClientForm {
   protected:
     LResult OnMessage(const PostedMessage& message) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void OnEditChanged(int id);

@@ -87,22 +87,25 @@ TEST_F(AesEbuPage, TheStatusPollReachesThePageThroughTheDevice) {
     EXPECT_EQ(page->Lamps()[AES_RATE_LAMPS + 2], std::optional<ColorRef>(LAMP_GREEN));
 }
 
-TEST_F(AesEbuPage, DetachDropsTheRegistrationAndReloadMovesIt) {
+TEST_F(AesEbuPage, OneDeviceRegistrationDroppedOnDetachAndOnDestruction) {
     StartEqualiser();
     CAES_EBUForm* page = MakePage();
     EXPECT_TRUE(device_->HasViews());
+    // Loading again moves the registration, never doubles it: one detach drops it.
+    page->LoadFromDevice();
+    page->LoadFromDevice();
     page->SendMessage(UWM_DEVICE_DETACHED, 0, 0);
     EXPECT_EQ(page->RegisteredIndex(), DEVICE_INDEX_NONE);
+    EXPECT_FALSE(device_->HasViews());
     // No device: the rate choice goes nowhere.
     QTest::mouseClick(page->OutputRateGroup()->button(0), Qt::LeftButton);
     EXPECT_EQ(device_->GetEQState()->GetAESSampleRate(), 2);
-    page->LoadFromDevice();
+
     page->LoadFromDevice();
     EXPECT_EQ(page->RegisteredIndex(), device_->GetSlotIndex());
-    // One registration, whatever the number of loads: the page's destructor removes it.
+    EXPECT_TRUE(device_->HasViews());
     delete page;
-    device_->NotifyViews(UWM_DEVICE_STATUS_CHANGED, 0, 0x40000);
-    Flush();
+    EXPECT_FALSE(device_->HasViews()) << "the page goes with no registration left behind";
 }
 
 }  // namespace

@@ -10,12 +10,14 @@
 
 #include "EQMemoryImage.h"
 #include "EQPageFixture.h"
+#include "bus/Opcodes.h"
 #include "controls/NumEdit.h"
 #include "model/eq/EQDevice.h"
 #include "model/eq/EQDeviceState.h"
 #include "pages_eq/DelayForm.h"
 #include "pages_eq/DelayLogic.h"
 #include "pages_eq/UpDownCtrl.h"
+#include "support/FrameBuilder.h"
 
 namespace {
 
@@ -38,6 +40,14 @@ class DelayPage : public EQPageTest {
         QTest::keyClicks(edit, text);
     }
     CEQDeviceState& State() { return *device_->GetEQState(); }
+    std::size_t DelayWrites() const {
+        std::size_t count = 0;
+        for (const auto& frame : peer_.Frames()) {
+            const auto w = FrameBuilder::Words(frame);
+            if (w.size() > 2 && OpcodeOf(w[2]) == OP_SET_DELAY) ++count;
+        }
+        return count;
+    }
 };
 
 TEST_F(DelayPage, TypedMillisecondsWaitForEnterThenGoToTheDevice) {
@@ -58,6 +68,20 @@ TEST_F(DelayPage, TypedMillisecondsWaitForEnterThenGoToTheDevice) {
     EXPECT_EQ(StoredDelay(peer_), 96u);
     EXPECT_EQ(page->MsEdit()->text(), "1.00");
     EXPECT_EQ(page->Slider()->value(), 1);
+}
+
+TEST_F(DelayPage, EnterElsewhereOnThePageAppliesAndGoesNoFurther) {
+    StartEqualiser();
+    CDelayForm* page = MakePage();
+    Type(page->MsEdit(), "2");
+    QTest::keyClick(page->Slider(), Qt::Key_Return);
+    EXPECT_FALSE(page->IsPending());
+    EXPECT_EQ(StoredDelay(peer_), 2u * 96u);
+    // Nothing pending: Enter changes nothing.
+    const std::size_t writes = DelayWrites();
+    QTest::keyClick(page->MsEdit(), Qt::Key_Return);
+    EXPECT_EQ(page->Samples(), 96u);
+    EXPECT_EQ(DelayWrites(), writes);
 }
 
 TEST_F(DelayPage, OneMetreAtTheDefaultTemperatureIs140Samples) {
