@@ -190,7 +190,7 @@ void CCompressorLimiterFrom::LoadFromDevice() {
     const int crossover = static_cast<int>(function->crossoverFrequency);
     crossoverUpDown_->SetPos(crossover);
     SetSliderQuietly(*crossoverSlider_, crossoverUpDown_->Pos());
-    crossoverText_->setText(QString::number(crossover));
+    crossoverText_->setText(QString::number(crossoverUpDown_->Pos()));
     SetCheckedQuietly(*on_, !function->IsBypassed());
     const auto& b = function->bands;
     bands_[1].graph->SetCurve(b[1].kneeStart, b[1].kneeEnd, b[1].ratio, function->linked);

@@ -45,7 +45,7 @@ CDelayForm::CDelayForm(QWidget* parent, Profile* profile)
     const int tenths = profile_ ? profile_->GetProfileInt("", delay::TEMPERATURE_ENTRY,
                                                           delay::DEFAULT_TEMPERATURE_TENTHS)
                                 : delay::DEFAULT_TEMPERATURE_TENTHS;
-    temperature_ = tenths / 10.0;
+    temperature_ = delay::TemperatureFromTenths(tenths);
     speed_ = delay::SpeedOfSound(temperature_);
 
     resize(DialogRect(0, 0, WIDTH_DU, HEIGHT_DU).size());

@@ -13,6 +13,10 @@ constexpr double FEET_PER_SAMPLE = 6.835083114610673e-5;
 constexpr double SAMPLES_PER_FOOT = 14630.4;
 }  // namespace
 
+double TemperatureFromTenths(int tenths) {
+    return std::clamp(tenths / 10.0, MIN_TEMPERATURE, MAX_TEMPERATURE);
+}
+
 double SpeedOfSound(double celsius) { return 331.0 * std::sqrt(1.0 + celsius / 273.0); }
 double FeetPerSecond(double metresPerSecond) { return metresPerSecond * FEET_PER_METRE; }
 double ToFahrenheit(double celsius) { return celsius * 9.0 * 0.2 + 32.0; }

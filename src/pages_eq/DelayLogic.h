@@ -13,6 +13,13 @@ inline constexpr double DEFAULT_TEMPERATURE = 22.0;  // degrees Celsius
 inline constexpr const char* TEMPERATURE_ENTRY = "Temperature";
 inline constexpr int DEFAULT_TEMPERATURE_TENTHS = 220;
 
+// The temperatures the page takes, in degrees Celsius.
+inline constexpr double MIN_TEMPERATURE = -50.0;
+inline constexpr double MAX_TEMPERATURE = 50.0;
+// A stored temperature in tenths as the page takes it: outside the page's range it is held at
+// the nearest bound, so that a damaged value never gives an imaginary speed of sound.
+double TemperatureFromTenths(int tenths);
+
 // m/s at T degrees Celsius.
 double SpeedOfSound(double celsius);
 double FeetPerSecond(double metresPerSecond);

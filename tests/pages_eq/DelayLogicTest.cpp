@@ -57,6 +57,13 @@ TEST(DelayConversions, TheRegistryKeepsTenthsTruncatedTowardZero) {
     EXPECT_EQ(delay::TemperatureTenths(18.77), 187);
 }
 
+TEST(DelayConversions, AStoredTemperatureOutsideThePagesRangeIsHeldAtItsBound) {
+    EXPECT_DOUBLE_EQ(delay::TemperatureFromTenths(220), 22.0);
+    EXPECT_DOUBLE_EQ(delay::TemperatureFromTenths(-5000), -50.0);
+    EXPECT_DOUBLE_EQ(delay::TemperatureFromTenths(100000), 50.0);
+    EXPECT_TRUE(std::isfinite(delay::SpeedOfSound(delay::TemperatureFromTenths(-5000))));
+}
+
 TEST(DelayFineSteps, WrapIntoTheNextOrPreviousMillisecond) {
     // 2 ms + 47 samples: a step up past 47 carries into the next millisecond.
     EXPECT_EQ(delay::SamplesFromFineStep(2 * 48 + 47, 2, 48), 3u * 48u);
