@@ -33,7 +33,7 @@ CAES_EBUForm::CAES_EBUForm(QWidget* parent)
     for (std::size_t i = 0; i < LAMP_LABELS.size(); ++i) {
         const int y = i < AES_RATE_LAMPS ? 28 + 14 * static_cast<int>(i)
                                          : 130 + 14 * static_cast<int>(i - AES_RATE_LAMPS);
-        lampLabels_[i] = MakeLabel(this, LAMP_LABELS[i], 18, y, 56, 10);
+        lampLabels_[i] = MakeLabel(this, LAMP_LABELS[i], 18, y, 62, 10);
     }
     outputRates_ = new QButtonGroup(this);
     for (int r = 0; r < static_cast<int>(OUTPUT_RATES.size()); ++r) {

@@ -107,18 +107,18 @@ void CCompressorLimiterFrom::BuildShared() {
     on_ = MakeCheck(this, "On", 12, 234, 30, 10);
     single_ = MakeRadio(this, "Single Band", 50, 234, 62, 10);
     dual_ = MakeRadio(this, "Dual Band", 50, 248, 62, 10);
-    link_ = MakeCheck(this, "Link left/right ch", 120, 234, 90, 10);
-    MakeLabel(this, "Control signal from :", 120, 249, 72, 10);
+    link_ = MakeCheck(this, "Link left/right ch", 112, 234, 90, 10);
+    MakeLabel(this, "Control signal from :", 112, 249, 76, 10);
     sideChain_ = new QComboBox(this);
-    sideChain_->setGeometry(DialogRect(192, 247, 60, 13));
+    sideChain_->setGeometry(DialogRect(188, 247, 64, 13));
     sideChain_->addItems({"SideChain", "Before Delay", "After Delay", "Input Compressor"});
     defaults_ = new QPushButton("Default Settings", this);
     defaults_->setGeometry(DialogRect(12, 257, 70, 13));
 
     const int left = BAND_LEFT[1];
-    MakeLabel(this, "Cross-over", left, 234, 40, 12);
+    MakeLabel(this, "Cross-over", left, 234, 44, 12);
     crossoverSlider_ = MakeSlider(this, Qt::Horizontal, CROSSOVER_RANGE.minimum,
-                                  CROSSOVER_RANGE.maximum, left + 36, 234, 128, 14);
+                                  CROSSOVER_RANGE.maximum, left + 46, 234, 118, 14);
     crossoverText_ =
         MakeLabel(this, "", left + 166, 235, 28, 11, Qt::AlignRight | Qt::AlignVCenter);
     crossoverText_->setFrameShape(QFrame::Panel);

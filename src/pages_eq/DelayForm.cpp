@@ -92,12 +92,12 @@ CDelayForm::CDelayForm(QWidget* parent, Profile* profile)
     slider_ = MakeSlider(this, Qt::Horizontal, SLIDER_MIN_MS, SLIDER_MAX_MS, 12, 92, 128, 14);
     MakeLabel(this, "0ms", 12, 108, 20, 8);
     MakeLabel(this, "5s", 125, 108, 15, 8);
-    auto* speedLabel = MakeLabel(this, "speed of sound at selected temperature", 156, 52, 84, 20);
+    auto* speedLabel = MakeLabel(this, "speed of sound at selected temperature", 156, 50, 84, 28);
     speedLabel->setWordWrap(true);
-    speedText_ = MakeLabel(this, "331.00", 156, 78, 40, 10, Qt::AlignRight | Qt::AlignVCenter);
-    MakeLabel(this, "m/s", 200, 78, 30, 10);
-    speedFeetText_ = MakeLabel(this, "", 156, 92, 40, 10, Qt::AlignRight | Qt::AlignVCenter);
-    MakeLabel(this, "ft/s", 200, 92, 30, 10);
+    speedText_ = MakeLabel(this, "331.00", 156, 82, 40, 10, Qt::AlignRight | Qt::AlignVCenter);
+    MakeLabel(this, "m/s", 200, 82, 30, 10);
+    speedFeetText_ = MakeLabel(this, "", 156, 96, 40, 10, Qt::AlignRight | Qt::AlignVCenter);
+    MakeLabel(this, "ft/s", 200, 96, 30, 10);
 
     connect(slider_, &QSlider::valueChanged, this, [this](int position) {
         ShowDelay(delay::SamplesFromSlider(position, fine_[0]->Pos()));
