@@ -7,11 +7,11 @@
 #include <QSlider>
 #include <exception>
 
+#include "app/EQFamily.h"
 #include "bus/System.h"
 #include "controls/ControlMessages.h"
 #include "controls/NumEdit.h"
 #include "pages_eq/DelayLogic.h"
-#include "pages_eq/EQCurrentFunction.h"
 #include "pages_eq/EQFormControls.h"
 #include "pages_eq/UpDownCtrl.h"
 #include "platform/Profile.h"

@@ -209,7 +209,3 @@ void CDeviceSetupForm::OnTimer() {
         QString::fromStdString(CommErrorText(device ? device->GetCommErrors() : 0)));
     status_->setText(QString::fromStdString(StatusText(device ? device->GetStatus() : 0)));
 }
-
-LResult CDeviceSetupForm::OnMessage(const PostedMessage& message) {
-    return CEQClientForm::OnMessage(message);
-}

@@ -51,9 +51,6 @@ class CDeviceSetupForm : public CEQClientForm {
     QLabel* StatusLabel() const { return status_; }
     QTimer* Timer() const { return timer_; }
 
-  protected:
-    LResult OnMessage(const PostedMessage& message) override;
-
   private:
     void BuildStage(int stage, int left, const char* title);
     void OnSliderMoved(int slider, int position);

@@ -84,6 +84,11 @@ TEST_F(CompressorPage, ShowsTheFunctionsValues) {
     EXPECT_DOUBLE_EQ(page->Graph(0)->Curve().KneeStart(), -30.0);
     EXPECT_DOUBLE_EQ(page->Graph(1)->Curve().KneeEnd(), f.bands[1].kneeEnd);
     EXPECT_TRUE(page->LinkCheck()->isHidden()) << "only in linked mode";
+
+    // The next edit sends the ratio as shown.
+    page->UpDown(0, P::Attack)->Step(+1);
+    EXPECT_DOUBLE_EQ(f.bands[0].ratio, 100.0);
+    EXPECT_FLOAT_EQ(ImageFloat(peer_, BAND1 + 3), 0.01f);
 }
 
 TEST_F(CompressorPage, AKneeEditWritesBothKneePointsIntoTheImage) {
