@@ -125,6 +125,19 @@ TEST_F(CompressorPage, SlidersGoThroughTheirUpDownControls) {
     EXPECT_DOUBLE_EQ((f.bands[1].kneeStart + f.bands[1].kneeEnd) / 2.0, -60.0);
 }
 
+TEST_F(CompressorPage, TheCrossOverSliderWritesTheSplitFilterInBothPlaces) {
+    StartEqualiser();
+    Function().bandMode = 1;
+    CCompressorLimiterFrom* page = MakePage();
+    page->CrossoverSlider()->setValue(1000);
+    EXPECT_DOUBLE_EQ(Function().crossoverFrequency, 1000.0);
+    const auto split = CCompressorFunction::SplitFilterCoefficients(1000.0);
+    for (std::uint32_t k = 0; k < split.size(); ++k) {
+        EXPECT_FLOAT_EQ(ImageFloat(peer_, 175 + k), split[k]) << k;
+        EXPECT_FLOAT_EQ(ImageFloat(peer_, 195 + k), split[k]) << k;
+    }
+}
+
 TEST_F(CompressorPage, SideChainChoiceAndDefaults) {
     StartEqualiser();
     CCompressorLimiterFrom* page = MakePage();
