@@ -32,6 +32,7 @@ class DelayPage : public EQPageTest {
         auto* page = new CDelayForm(Host(380, 220), &profile_);
         page->SetSystem(system_.get());
         page->OnInitialUpdate();
+        page->show();
         return page;
     }
     void Type(CNumEdit* edit, const QString& text) {
@@ -100,6 +101,8 @@ TEST_F(DelayPage, LeavingADistanceEditApplies) {
     StartEqualiser();
     CDelayForm* page = MakePage();
     Type(page->FeetEdit(), "10");
+    ASSERT_TRUE(page->IsPending());
+    ASSERT_TRUE(page->FeetEdit()->hasFocus());
     page->OnCheck()->setFocus();
     EXPECT_FALSE(page->IsPending());
     EXPECT_EQ(page->Samples(), delay::SamplesFromFeet(10.0, page->Speed()));

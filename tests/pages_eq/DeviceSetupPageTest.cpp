@@ -39,6 +39,7 @@ class DeviceSetupPage : public EQPageTest {
         auto* page = new CDeviceSetupForm(Host(520, 380));
         page->SetSystem(system_.get());
         page->OnInitialUpdate();
+        page->show();
         return page;
     }
     void ClickNominal(CDeviceSetupForm* page, int stage, int nominal) {

@@ -27,6 +27,7 @@ class HardLimiterPage : public EQPageTest {
         auto* page = new CHardLimiterFrom(Host(300, 230));
         page->SetSystem(system_.get());
         page->OnInitialUpdate();
+        page->show();
         return page;
     }
     CHardLimiterFunction& Function() {

@@ -21,6 +21,7 @@ class MidiPage : public EQPageTest {
         auto* page = new CMIDIForm(Host(310, 440));
         page->SetSystem(system_.get());
         page->OnInitialUpdate();
+        page->show();
         return page;
     }
 };
