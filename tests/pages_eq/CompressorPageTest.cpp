@@ -16,6 +16,7 @@
 #include "controls/SegmentMeter.h"
 #include "model/eq/CompressorFunction.h"
 #include "model/eq/EQDevice.h"
+#include "model/eq/EQDeviceState.h"
 #include "model/eq/EQFunctionIds.h"
 #include "pages_eq/CompressorGraph.h"
 #include "pages_eq/CompressorLimiterFrom.h"
@@ -177,6 +178,18 @@ TEST_F(CompressorPage, AStaleLinkOutsideLinkedModeIsClearedAtOnce) {
     // Nothing stale: a reload sends nothing more.
     page->LoadFromDevice();
     EXPECT_EQ(SectionWrites(), before + 1);
+
+    // In linked mode the link is the user's: shown, kept, and sent as checked.
+    device_->GetEQState()->SetSelectedChannel(2);
+    f.linked = true;
+    page->LoadFromDevice();
+    EXPECT_FALSE(page->LinkCheck()->isHidden());
+    EXPECT_TRUE(page->LinkCheck()->isChecked());
+    EXPECT_TRUE(f.linked);
+    EXPECT_EQ(SectionWrites(), before + 1);
+    QTest::mouseClick(page->LinkCheck(), Qt::LeftButton);
+    EXPECT_FALSE(f.linked);
+    EXPECT_EQ(SectionWrites(), before + 2);
 }
 
 TEST_F(CompressorPage, OnOffSwitchesTheBypass) {
