@@ -23,13 +23,13 @@ constexpr int SLIDER_MAX_MS = 5000;
 constexpr int FINE_MIN = -1;
 constexpr int FINE_MAX = delay::SAMPLES_PER_MS;
 
-struct EditSpec {
+struct EditSetup {
     int id;
     double minimum;
     double maximum;
     const char* format;
 };
-constexpr std::array<EditSpec, 5> EDITS{{
+constexpr std::array<EditSetup, 5> EDITS{{
     {CDelayForm::ID_MS, 0, 5000, "%.2f"},
     {CDelayForm::ID_METRES, 0, 2000, "%.3f"},
     {CDelayForm::ID_FEET, 0, 6000, "%.2f"},
