@@ -29,9 +29,11 @@ void CFloater::Create(const QString& windowText, Style style, const QRect& scree
     SendInitialUpdate(*this);
 }
 
-void CFloater::SetOuterWidth(int width) {
-    if (width == outer_.width()) return;
-    outer_.setWidth(width);
+void CFloater::SetOuterWidth(int width) { SetOuterSize({width, outer_.height()}); }
+
+void CFloater::SetOuterSize(const QSize& size) {
+    if (size == outer_.size()) return;
+    outer_.setSize(size);
     QMargins frame;
     if (const QWindow* own = windowHandle()) frame = own->frameMargins();
     setFixedSize(ClientSizeIn(outer_.size(), frame));

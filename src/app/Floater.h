@@ -28,8 +28,9 @@ class CFloater : public QWidget {
     // initial update. The floater stays hidden; its size is fixed.
     void Create(const QString& windowText, Style style, const QRect& screenRect);
     const QRect& OuterRect() const { return outer_; }
-    // A new outer width for a page that follows its device's model; the position and the
-    // height stay. Later shows keep it.
+    // A new outer size (with the frame) for a page that changes its layout, or only a new
+    // width for one that follows its device's model; the position stays. Later shows keep it.
+    void SetOuterSize(const QSize& size);
     void SetOuterWidth(int width);
     // From now on the client area has this size, whatever the outer rectangle gave it (a page
     // that fits its floater to itself).

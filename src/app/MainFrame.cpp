@@ -16,6 +16,7 @@
 #include "app/TrellFamily.h"
 #include "bus/BusConstants.h"
 #include "bus/System.h"
+#include "model/xover/TrellOwnerLocks.h"
 #include "platform/qt/FramePlacement.h"
 #include "platform/qt/WindowEvents.h"
 
@@ -113,11 +114,11 @@ void CMainFrame::RegisterCommands() {
         const CSystem& system = GetSystem();
         switch (ActiveClass()) {
             case DEVICE_CLASS_EQ:
-                ui.Enable(!system.IsGuest());
+                ui.Enable(HasPage({DEVICE_CLASS_EQ, PageKind::DeviceSetup}) && !system.IsGuest());
                 break;
             case DEVICE_CLASS_XO: {
                 const CTrellDevice* device = TrellAccess(&system).Active();
-                ui.Enable(device != nullptr &&
+                ui.Enable(HasPage({DEVICE_CLASS_XO, PageKind::DeviceSetup}) && device != nullptr &&
                           device->IsFunctionLocked(LOCK_INPUT_OUTPUT, -1) == 0);
                 break;
             }
@@ -131,7 +132,16 @@ void CMainFrame::RegisterCommands() {
     commands_.OnUpdate(ID_DEVICE_INFO, [this](CommandUi& ui) {
         if (view_ != nullptr) ui.Enable(ActiveClass() == DEVICE_CLASS_XO);
     });
-    // Integration point: "Midi Setup" (ID_MIDI_SETUP) shows its floater once its page lands.
+    commands_.OnCommand(ID_MIDI_SETUP, [this] { ShowFloater(midi_); });
+    commands_.OnUpdate(ID_MIDI_SETUP, [this](CommandUi& ui) {
+        if (view_ == nullptr) return;
+        ui.Enable(HasPage({DEVICE_CLASS_EQ, PageKind::MidiSetup}) &&
+                  ActiveClass() == DEVICE_CLASS_EQ && !GetSystem().IsGuest());
+    });
+}
+
+bool CMainFrame::HasPage(PageKey key) const {
+    return services_.pages != nullptr && services_.pages->Has(key);
 }
 
 std::uint16_t CMainFrame::ActiveClass() {

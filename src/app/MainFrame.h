@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/PageRegistry.h"
 #include "app/ShellServices.h"
 #include "platform/qt/CommandRouter.h"
 #include "platform/qt/CommandTarget.h"
@@ -48,9 +49,9 @@ class CMainFrame : public QMainWindow {
     void OnCreate();
     void RegisterCommands();
     void OnSolo();
-    void OnInputOutputSetup();
     // The class of the active device; 0 without one.
     std::uint16_t ActiveClass();
+    bool HasPage(PageKey key) const;
     static void ShowFloater(CFloater* floater);
 
     ShellServices services_;

@@ -2,26 +2,42 @@
 
 #include "app/PageRegistry.h"
 #include "bus/BusConstants.h"
+#include "bus/System.h"
+#include "pages_eq/AES_EBUForm.h"
+#include "pages_eq/CompressorLimiterFrom.h"
+#include "pages_eq/DelayForm.h"
+#include "pages_eq/DeviceSetupForm.h"
 #include "pages_eq/HPLPForm.h"
+#include "pages_eq/HardLimiterFrom.h"
+#include "pages_eq/MIDIForm.h"
 #include "pages_eq/ParametricForm.h"
 #include "pages_eq/ShelvingForm.h"
 
+namespace {
+// A page of the family made with the floater's system and no commands of its own.
+template <class Page>
+void RegisterPage(PageRegistry& pages, PageKind kind) {
+    pages.Register({DEVICE_CLASS_EQ, kind}, [](const PageContext& context) {
+        auto* page = new Page(context.parent);
+        page->SetSystem(context.system);
+        return ShellPage{page, nullptr};
+    });
+}
+}  // namespace
+
 void RegisterEQPages(PageRegistry& pages) {
-    // Each page of the family registers here for the place the shell puts it.
-    (void)pages;
-    pages.Register({DEVICE_CLASS_EQ, PageKind::Parametric}, [](const PageContext& context) {
-        auto* page = new CParametricForm(context.parent);
+    RegisterPage<CParametricForm>(pages, PageKind::Parametric);
+    RegisterPage<CShelvingForm>(pages, PageKind::Shelving);
+    RegisterPage<CHPLPForm>(pages, PageKind::HighLowPass);
+    RegisterPage<CCompressorLimiterFrom>(pages, PageKind::Compressor);
+    RegisterPage<CHardLimiterFrom>(pages, PageKind::SystemLimiter);
+    pages.Register({DEVICE_CLASS_EQ, PageKind::Delay}, [](const PageContext& context) {
+        Profile* profile = context.system ? &context.system->GetProfile() : nullptr;
+        auto* page = new CDelayForm(context.parent, profile);
         page->SetSystem(context.system);
         return ShellPage{page, nullptr};
     });
-    pages.Register({DEVICE_CLASS_EQ, PageKind::Shelving}, [](const PageContext& context) {
-        auto* page = new CShelvingForm(context.parent);
-        page->SetSystem(context.system);
-        return ShellPage{page, nullptr};
-    });
-    pages.Register({DEVICE_CLASS_EQ, PageKind::HighLowPass}, [](const PageContext& context) {
-        auto* page = new CHPLPForm(context.parent);
-        page->SetSystem(context.system);
-        return ShellPage{page, nullptr};
-    });
+    RegisterPage<CDeviceSetupForm>(pages, PageKind::DeviceSetup);
+    RegisterPage<CAES_EBUForm>(pages, PageKind::AesEbuStatus);
+    RegisterPage<CMIDIForm>(pages, PageKind::MidiSetup);
 }

@@ -97,6 +97,18 @@ PtyPeer::Reply SimulatedEqualiserPeer::Answer(const PtyPeer::Frame& frame) {
                                      static_cast<std::uint16_t>(bits >> 16)});
             }
         }
+        // The state block's setters: each writes its words of the block.
+        const auto state = [&](std::size_t word, std::vector<std::uint16_t> words) {
+            processor_.SetWords(STATE_BLOCK + 2 * static_cast<std::uint32_t>(word), words);
+        };
+        if (opcode == OP_EQ_WRITE_STATE_WORD) state(payload(1), {payload(0)});
+        if (opcode == OP_SET_DELAY) {
+            state(44, {payload(0), payload(1), payload(2), payload(3)});
+            state(53, {payload(4)});
+        }
+        if (opcode == OP_EQ_LEVELS) state(52, {payload(0)});
+        if (opcode == OP_EQ_AES_INPUT) state(54, {payload(0), payload(1)});
+        if (opcode == OP_EQ_MIDI_CHANNEL) state(57, {payload(0)});
         // The download-done frames are sent without waiting and never answered.
         if (opcode == OP_DSP_DOWNLOAD_DONE) return {};
     }

@@ -13,7 +13,8 @@
 // registers (identity of controller firmware 0x0201 and DSP program 29, a valid program in its
 // status), answers memory reads and writes, applies section writes and bypass switches to its
 // channels' configuration images, takes scattered directory writes, and stores and recalls
-// presets between the configuration images and state block and the preset areas.
+// presets between the configuration images and state block and the preset areas; the state
+// setters (state words, levels, delay, AES/EBU input, MIDI channel) write their state words.
 //
 // Threads: the peer's thread serves the frames; the accessors may be called from any thread.
 class SimulatedEqualiserPeer {
