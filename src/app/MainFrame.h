@@ -49,6 +49,7 @@ class CMainFrame : public QMainWindow {
     void OnCreate();
     void RegisterCommands();
     void OnSolo();
+    void OnInputOutputSetup();
     // The class of the active device; 0 without one.
     std::uint16_t ActiveClass();
     bool HasPage(PageKey key) const;

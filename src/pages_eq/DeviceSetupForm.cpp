@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <exception>
 
+#include "app/DeviceReadout.h"
 #include "app/EQFamily.h"
 #include "bus/System.h"
 #include "pages_eq/EQFormControls.h"
@@ -164,7 +165,7 @@ void CDeviceSetupForm::LoadFromDevice() {
     SetCheckedQuietly(*phantom_, state->IsPhantomPower());
     CheckQuietly(*micGain_, state->GetMicGain());
     SetCheckedQuietly(*groundLift_, state->GetGroundLift());
-    identity_->setText(QString::fromStdString(IdentityText(device->Identity())));
+    identity_->setText(QString::fromStdString(DeviceIdentityText(device->Identity())));
 }
 
 void CDeviceSetupForm::OnSliderMoved(int slider, int position) {
@@ -207,5 +208,5 @@ void CDeviceSetupForm::OnTimer() {
     const CDevice* device = FindDevice(GetSystem(), -1, CLASS_MASK_ALL);
     commErrors_->setText(
         QString::fromStdString(CommErrorText(device ? device->GetCommErrors() : 0)));
-    status_->setText(QString::fromStdString(StatusText(device ? device->GetStatus() : 0)));
+    status_->setText(QString::fromStdString(StatusWordText(device ? device->GetStatus() : 0)));
 }

@@ -61,26 +61,6 @@ TrimPair MoveLinked(int oldPosition, int moved, int partner) {
     return {oldPosition + (follower - partner), follower};
 }
 
-std::string IdentityText(const std::array<std::uint16_t, 43>& id) {
-    char text[256];
-    const auto pic1 = static_cast<std::uint16_t>(id[34] * 256 + id[35]);
-    const auto pic2 = static_cast<std::uint16_t>(id[38] * 256 + id[39]);
-    std::snprintf(text, sizeof text,
-                  "Serial Number\n   %05d\n\nFUJ : %d/%02x.%02x\nDSP :%d\nPIC :%d-%d-%02X.%02X\n"
-                  "Battery :%c.%c",
-                  id[0], id[2], id[3] >> 8, id[3] & 0xFF, id[21], pic1, pic2, id[40], id[41],
-                  static_cast<char>(id[33] >> 8), static_cast<char>(id[33] & 0xFF));
-    return text;
-}
-
-std::string CommErrorText(std::uint32_t errors) { return std::to_string(errors); }
-
-std::string StatusText(std::uint32_t status) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%04X", status);
-    return text;
-}
-
 int AesInputRate(std::uint32_t status) { return static_cast<int>((status >> 20) & 7); }
 
 std::array<std::optional<ColorRef>, AES_LAMPS> AesLamps(std::uint32_t status) {

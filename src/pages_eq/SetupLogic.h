@@ -36,11 +36,7 @@ std::string TrimText(int position);
 // by the same amount. Returns the new (moved, partner) positions.
 TrimPair MoveLinked(int oldPosition, int moved, int partner);
 
-// The identity text of a device from its identity words.
-std::string IdentityText(const std::array<std::uint16_t, 43>& identity);
 // The once-a-second readout.
-std::string CommErrorText(std::uint32_t errors);
-std::string StatusText(std::uint32_t status);
 
 // ---- AES/EBU input lamps from the device's status double word.
 inline constexpr std::uint32_t AES_LOCK = 0x40000;   // bit 18: the input is locked

@@ -10,14 +10,6 @@
 
 // The arithmetic of the crossover information, setup and AES/EBU pages, free of widgets.
 
-// The information page's identity text from the device's identity block: serial number,
-// controller, DSP and front-controller versions and the battery's two characters. A zero
-// battery byte ends the text there.
-std::string DeviceIdentityText(const std::array<std::uint16_t, 43>& identity);
-// The bus error count ("%d") and the status word ("0x%04X").
-std::string CommErrorText(std::uint32_t errors);
-std::string StatusWordText(std::uint32_t status);
-
 // One AES/EBU receiver as the device status word gives it: receiver 0 (inputs A/B) has its
 // rate index in bits 7-9, lock in bit 5 and audio in bit 6; receiver 1 (inputs C/D) its rate
 // in bits 2-4, lock in bit 0 and audio in bit 1.

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QTimerEvent>
 
+#include "app/DeviceReadout.h"
 #include "app/TrellFamily.h"
 #include "bus/System.h"
 #include "pages_xover/TrellFunctionIds.h"

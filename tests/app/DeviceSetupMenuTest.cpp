@@ -12,6 +12,7 @@
 #include "model/xover/TrellDeviceFactory.h"
 #include "model/xover/TrellOfflineDevice.h"
 #include "model/xover/TrellSetupBlock.h"
+#include "pages_eq/EQPages.h"
 #include "pages_xover/TrellPages.h"
 #include "pages_xover/Trell_DeviceInfoForm.h"
 #include "pages_xover/Trell_DeviceSetupForm.h"
@@ -81,6 +82,7 @@ TEST_F(DeviceSetupMenu, TheDeviceOwnersLockGreysTheCrossoverSetup) {
 }
 
 TEST_F(DeviceSetupMenu, OnAnEqualiserTheSetupFollowsGuestModeAndThereIsNoInformation) {
+    RegisterEQPages(pages_);
     StartWithEqAndCrossover();
     ASSERT_EQ(System().GetActiveDeviceClass(), DEVICE_CLASS_EQ);
     EXPECT_EQ(Ui(ID_INPUT_OUTPUT_SETUP).Enabled(), std::optional<bool>(true));

@@ -1,6 +1,7 @@
 // The setup and AES/EBU pages' arithmetic: trim words, linked sliders, readouts and lamps.
 #include <gtest/gtest.h>
 
+#include "app/DeviceReadout.h"
 #include "pages_eq/SetupLogic.h"
 
 namespace {
@@ -59,9 +60,9 @@ TEST(TrimLink, ThePartnerFollowsAndBothStopAtABound) {
 
 TEST(SetupReadout, CommunicationErrorsAndStatus) {
     EXPECT_EQ(CommErrorText(0), "0");
-    EXPECT_EQ(StatusText(0), "0x0000");
-    EXPECT_EQ(StatusText(0x48000), "0x48000");
-    EXPECT_EQ(StatusText(0x8000), "0x8000");
+    EXPECT_EQ(StatusWordText(0), "0x0000");
+    EXPECT_EQ(StatusWordText(0x48000), "0x48000");
+    EXPECT_EQ(StatusWordText(0x8000), "0x8000");
 }
 
 TEST(SetupIdentity, TextOfTheIdentityWords) {
@@ -77,7 +78,7 @@ TEST(SetupIdentity, TextOfTheIdentityWords) {
     id[39] = 7;
     id[40] = 0x1A;
     id[41] = 0x05;
-    EXPECT_EQ(IdentityText(id),
+    EXPECT_EQ(DeviceIdentityText(id),
               "Serial Number\n   00066\n\nFUJ : 1/02.01\nDSP :29\nPIC :258-7-1A.05\nBattery :3.6");
 }
 

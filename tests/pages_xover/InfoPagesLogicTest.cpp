@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/DeviceReadout.h"
 #include "pages_xover/TrellInfoPagesLogic.h"
 #include "support/ParamName.h"
 

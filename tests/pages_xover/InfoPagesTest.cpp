@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "FloaterPageFixture.h"
+#include "app/DeviceReadout.h"
 #include "bus/Opcodes.h"
 #include "bus/WindowMessages.h"
 #include "model/xover/TrellSetupBlock.h"
