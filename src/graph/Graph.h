@@ -75,6 +75,11 @@ class CHf_Graph {
     void SetFunction(CDSPFunction* function);
     // Throws CorvanixError "non-assigned DSP function for CHf_Graph" when none is bound.
     CDSPFunction* GetFunction() const;
+    // Whether this is the object the curve is bound to; compares addresses only, so an object
+    // named by a message is never reached through.
+    bool IsBoundTo(const CDSPFunction* function) const {
+        return function != nullptr && function_.load() == function;
+    }
     bool IsHandleVisible() const { return handleVisible_; }
     void SetHandleVisible(bool visible) { handleVisible_ = visible; }
     bool IsEnabled() const { return enabled_; }

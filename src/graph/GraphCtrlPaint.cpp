@@ -1,0 +1,112 @@
+// Drawing of the response-graph controls; every position comes from GraphCtrlLayout.
+#include <QPainter>
+#include <array>
+
+#include "graph/GraphCtrlBase.h"
+#include "platform/qt/Fonts.h"
+
+namespace {
+
+const QColor kGrid(0, 128, 0);
+const QColor kHighlight(255, 0, 0);
+
+// Top and left edges in one colour, bottom and right in the other.
+void Draw3dRect(QPainter& painter, const EdgeRect& r, const QColor& topLeft,
+                const QColor& bottomRight) {
+    painter.setPen(topLeft);
+    painter.drawLine(r.left, r.top, r.right - 1, r.top);
+    painter.drawLine(r.left, r.top, r.left, r.bottom - 1);
+    painter.setPen(bottomRight);
+    painter.drawLine(r.left, r.bottom - 1, r.right - 1, r.bottom - 1);
+    painter.drawLine(r.right - 1, r.top, r.right - 1, r.bottom - 1);
+}
+
+QColor DarkShadow(const QWidget& widget) { return widget.palette().color(QPalette::Shadow); }
+
+// The captions are drawn as a dot-matrix display shows them: plain pixels, no smoothing.
+QFont CaptionFont(const char* face, int pixelSize) {
+    QFont font = MakeFont(QString::fromLatin1(face), pixelSize);
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+}  // namespace
+
+void CGraphCtrlBase::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Button));
+    PaintFrame(painter);
+    painter.fillRect(layout_.plot.ToQRect(), Qt::black);
+    PaintGrid(painter);
+    PaintFlatButton(painter);
+    painter.save();
+    painter.setClipRect(layout_.plot.ToQRect());
+    painter.setBackground(Qt::black);
+    DrawCurves(painter);
+    painter.restore();
+}
+
+void CGraphCtrlBase::PaintFrame(QPainter& painter) const {
+    Draw3dRect(painter, layout_.client, Qt::white, DarkShadow(*this));
+    painter.setFont(CaptionFont("LCD5X8H", 8));
+    for (int band = 0; band < GRAPH_BANDS; ++band) {
+        painter.setPen(band == highlighted_ ? kHighlight : kGrid);
+        painter.drawText(BandLabelRect(band, layout_.client.bottom).ToQRect(),
+                         Qt::AlignCenter | Qt::TextSingleLine,
+                         QString::fromLatin1(BandLabel(band)));
+    }
+}
+
+void CGraphCtrlBase::PaintGrid(QPainter& painter) const {
+    const GraphMapping& m = layout_.mapping;
+    const EdgeRect& plot = layout_.plot;
+    const QFont lcd = CaptionFont("LCD5X8H", 8);
+    const QFont arial = CaptionFont("Arial", 14);
+    painter.setPen(kGrid);
+    for (int level : GridLevels()) {
+        const int y = m.HandleY(level);
+        painter.drawLine(plot.left - 3, y, plot.right - 1, y);
+        const QRect caption = EdgeRect{2, y - 15, 25, y + 5}.ToQRect();
+        if (level == 0) {
+            painter.setFont(arial);
+            painter.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine, QStringLiteral("Flat"));
+        } else {
+            painter.setFont(lcd);
+            painter.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine,
+                             QString::asprintf("%3d", level));
+        }
+    }
+    for (double frequency : GridFrequencies()) {
+        const int x = m.HandleX(frequency);
+        painter.drawLine(x, plot.top, x, plot.bottom - 1);
+    }
+}
+
+void CGraphCtrlBase::PaintFlatButton(QPainter& painter) const {
+    if (flatPressed_)
+        Draw3dRect(painter, layout_.flat, DarkShadow(*this), Qt::white);
+    else
+        Draw3dRect(painter, layout_.flat, Qt::white, DarkShadow(*this));
+}
+
+ResponseArray CGraphCtrlBase::Overall(QPainter* painter, const std::vector<CHf_Graph*>& curves) {
+    ResponseArray total;
+    total.fill(Complex(1.0, 0.0));
+    for (CHf_Graph* curve : curves) {
+        if (curve == nullptr || !curve->IsEnabled()) continue;
+        if (painter != nullptr) curve->Draw(*painter);
+        curve->MultiplyInto(total);
+    }
+    return total;
+}
+
+void CGraphCtrlBase::DrawResponse(QPainter& painter, const ResponseArray& response,
+                                  const QColor& colour) const {
+    const GraphMapping& m = layout_.mapping;
+    std::array<int, kResponsePoints> y{};
+    m.CurveYs(response, y);
+    std::array<QPoint, kResponsePoints> points;
+    for (std::size_t k = 0; k < kResponsePoints; ++k) points[k] = QPoint(m.CurveX(k), y[k]);
+    painter.setPen(QPen(colour, 1, Qt::SolidLine));
+    painter.drawPolyline(points.data(), static_cast<int>(points.size()));
+}
