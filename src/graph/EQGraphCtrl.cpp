@@ -40,7 +40,9 @@ std::vector<CHf_Graph*> CEQGraphCtrl::MouseCurves() const {
 }
 
 void CEQGraphCtrl::DrawCurves(QPainter& painter) {
-    DrawResponse(painter, Overall(&painter, MouseCurves()), Qt::white);
+    const std::vector<CHf_Graph*> curves = MouseCurves();
+    DrawEnabled(painter, curves);
+    DrawOverall(painter, 0, curves, Qt::white);
 }
 
 void CEQGraphCtrl::BindCurves(std::uint16_t index, unsigned channel) {

@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -99,11 +100,13 @@ class CGraphCtrlBase : public MessageWindow<QWidget> {
     // The first curve among the candidates bound to the object named in lParam gets an update,
     // unless it is gliding (its own glide steps announce every change).
     static void UpdateCurveBoundTo(const std::vector<CHf_Graph*>& candidates, LParam function);
-    // The overall response of the enabled curves among these, drawing each on the way when
-    // asked.
-    static ResponseArray Overall(QPainter* painter, const std::vector<CHf_Graph*>& curves);
-    // A response as a polyline across the plot.
-    void DrawResponse(QPainter& painter, const ResponseArray& response, const QColor& colour) const;
+    // Draws each enabled curve among these.
+    static void DrawEnabled(QPainter& painter, const std::vector<CHf_Graph*>& curves);
+    // The overall response of the enabled curves of a group as a polyline across the plot.
+    // Each group (by its number) keeps its last product and recomputes it only when one of its
+    // curves has changed, so a repaint multiplies only what moved.
+    void DrawOverall(QPainter& painter, std::size_t group, const std::vector<CHf_Graph*>& curves,
+                     const QColor& colour);
     // Shows a popup menu of the control at a client point; 0 when nothing was chosen.
     int RunMenu(const MenuEntries& menu, QPoint point);
     // The sink the curves send their menu commands to: queued, as a posted command is, so
@@ -130,6 +133,11 @@ class CGraphCtrlBase : public MessageWindow<QWidget> {
     void OnRightDown(unsigned flags, QPoint point);
     void OnMove(unsigned flags, QPoint point);
     void FlattenEqualiser();
+    struct OverallCache {
+        std::vector<std::uint64_t> stamps;  // revision and enable flag of each curve
+        std::array<QPoint, kResponsePoints> points{};
+    };
+    const OverallCache& Overall(std::size_t group, const std::vector<CHf_Graph*>& curves);
     void ShowCursor(QPoint point);
 
     const std::uint16_t deviceClass_;
@@ -149,4 +157,5 @@ class CGraphCtrlBase : public MessageWindow<QWidget> {
     CHf_GraphEngine engine_;
     // Declared after the engine: the destructor stops the engine before the curves go.
     std::vector<std::unique_ptr<CHf_Graph>> curves_;
+    std::vector<OverallCache> overall_;  // by group; GUI thread
 };

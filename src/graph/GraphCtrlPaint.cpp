@@ -89,24 +89,35 @@ void CGraphCtrlBase::PaintFlatButton(QPainter& painter) const {
         Draw3dRect(painter, layout_.flat, Qt::white, DarkShadow(*this));
 }
 
-ResponseArray CGraphCtrlBase::Overall(QPainter* painter, const std::vector<CHf_Graph*>& curves) {
-    ResponseArray total;
-    total.fill(Complex(1.0, 0.0));
-    for (CHf_Graph* curve : curves) {
-        if (curve == nullptr || !curve->IsEnabled()) continue;
-        if (painter != nullptr) curve->Draw(*painter);
-        curve->MultiplyInto(total);
-    }
-    return total;
+void CGraphCtrlBase::DrawEnabled(QPainter& painter, const std::vector<CHf_Graph*>& curves) {
+    for (CHf_Graph* curve : curves)
+        if (curve != nullptr && curve->IsEnabled()) curve->Draw(painter);
 }
 
-void CGraphCtrlBase::DrawResponse(QPainter& painter, const ResponseArray& response,
-                                  const QColor& colour) const {
+const CGraphCtrlBase::OverallCache& CGraphCtrlBase::Overall(std::size_t group,
+                                                            const std::vector<CHf_Graph*>& curves) {
+    if (overall_.size() <= group) overall_.resize(group + 1);
+    OverallCache& cache = overall_[group];
+    std::vector<std::uint64_t> stamps;
+    stamps.reserve(curves.size());
+    for (CHf_Graph* curve : curves) stamps.push_back(2 * curve->GetRevision() + curve->IsEnabled());
+    if (!cache.stamps.empty() && stamps == cache.stamps) return cache;
+    // A response stored after the stamps were read is multiplied in now and again next time.
+    ResponseArray total;
+    total.fill(Complex(1.0, 0.0));
+    for (CHf_Graph* curve : curves)
+        if (curve->IsEnabled()) curve->MultiplyInto(total);
     const GraphMapping& m = layout_.mapping;
     std::array<int, kResponsePoints> y{};
-    m.CurveYs(response, y);
-    std::array<QPoint, kResponsePoints> points;
-    for (std::size_t k = 0; k < kResponsePoints; ++k) points[k] = QPoint(m.CurveX(k), y[k]);
+    m.CurveYs(total, y);
+    for (std::size_t k = 0; k < kResponsePoints; ++k) cache.points[k] = QPoint(m.CurveX(k), y[k]);
+    cache.stamps = std::move(stamps);
+    return cache;
+}
+
+void CGraphCtrlBase::DrawOverall(QPainter& painter, std::size_t group,
+                                 const std::vector<CHf_Graph*>& curves, const QColor& colour) {
+    const OverallCache& cache = Overall(group, curves);
     painter.setPen(QPen(colour, 1, Qt::SolidLine));
-    painter.drawPolyline(points.data(), static_cast<int>(points.size()));
+    painter.drawPolyline(cache.points.data(), static_cast<int>(cache.points.size()));
 }

@@ -69,11 +69,12 @@ std::vector<int> CTrellGraphCtrl::GreyOutputs() const {
 
 void CTrellGraphCtrl::DrawCurves(QPainter& painter) {
     for (int output : GreyOutputs()) {
-        const auto& group = channels_[static_cast<std::size_t>(INPUTS + output)];
-        DrawResponse(painter, Overall(nullptr, group), kSibling);
+        const std::size_t channel = static_cast<std::size_t>(INPUTS + output);
+        DrawOverall(painter, channel, channels_[channel], kSibling);
     }
     if (selected_ >= CHANNELS) return;
-    DrawResponse(painter, Overall(&painter, channels_[selected_]), Qt::white);
+    DrawEnabled(painter, channels_[selected_]);
+    DrawOverall(painter, selected_, channels_[selected_], Qt::white);
 }
 
 void CTrellGraphCtrl::ReadRouting() {

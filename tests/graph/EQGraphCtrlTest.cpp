@@ -187,19 +187,37 @@ TEST_F(EQGraphCtrlTest, ChangeMessagesOfObjectsItDoesNotShowAreIgnoredUnread) {
     }
 }
 
-TEST_F(EQGraphCtrlTest, TheOverallResponseIsDrawnInWhiteOverTheCurves) {
-    ShowBand(4, 1000.0, 12.0, 1.0);
+TEST_F(EQGraphCtrlTest, TheOverallResponseIsDrawnInWhiteAndFollowsEveryChange) {
     const GraphMapping& m = graph_->Layout().mapping;
-    ResponseArray overall;
-    overall.fill(Complex(1.0, 0.0));
-    for (const auto& curve : graph_->Curves())
-        if (curve->IsEnabled()) curve->MultiplyInto(overall);
-    const QImage image = Grab(*graph_);
     const std::size_t k = 340;  // 1 kHz
-    EXPECT_EQ(image.pixelColor(m.CurveX(k), m.CurveY(overall[k])), QColor(Qt::white));
+    const auto overallY = [&] {
+        ResponseArray overall;
+        overall.fill(Complex(1.0, 0.0));
+        for (const auto& curve : graph_->Curves())
+            if (curve->IsEnabled()) curve->MultiplyInto(overall);
+        return m.CurveY(overall[k]);
+    };
+    ShowBand(4, 1000.0, 12.0, 1.0);
+    const int boosted = overallY();
+    QImage image = Grab(*graph_);
+    EXPECT_EQ(image.pixelColor(m.CurveX(k), boosted), QColor(Qt::white));
     // The plot is black away from the curves, and the band's own curve is drawn.
     EXPECT_EQ(image.pixelColor(700, 300), QColor(Qt::black));
     EXPECT_GT(CountPixels(image, graph_->Layout().plot.ToQRect(), QColor(0, 255, 255)), 100);
+
+    // A new value, and then the band switched out, each move the white curve.
+    Band(4)->SetParams(1000.0, -12.0, 1.0);
+    Flush();
+    ASSERT_TRUE(WaitIdle(*graph_));
+    const int cut = overallY();
+    ASSERT_GT(cut, boosted + 20);
+    image = Grab(*graph_);
+    EXPECT_EQ(image.pixelColor(m.CurveX(k), cut), QColor(Qt::white));
+    EXPECT_NE(image.pixelColor(m.CurveX(k), boosted), QColor(Qt::white));
+    graph_->OnCommand(ParametricToggleCommand(4));
+    ASSERT_FALSE(graph_->ParametricCurve(4)->IsEnabled());
+    EXPECT_EQ(Grab(*graph_).pixelColor(m.CurveX(k), overallY()), QColor(Qt::white));
+    EXPECT_NE(overallY(), cut);
 }
 
 TEST_F(EQGraphCtrlTest, DraggingABandsHandleMovesTheBandAndLeavesAnUndo) {

@@ -1,0 +1,105 @@
+// The response graphs in the main window, offline: where they sit, and a drag on the crossover
+// graph reaching the simulated processor.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include "AppFixture.h"
+#include "graph/EQGraphCtrl.h"
+#include "graph/ParGraph.h"
+#include "graph/TrellGraphCtrl.h"
+#include "model/xover/TrellDeviceFactory.h"
+#include "model/xover/TrellOfflineDevice.h"
+#include "model/xover/TrellOutputDSP.h"
+#include "model/xover/TrellParametricFunction.h"
+
+namespace {
+
+class ResponseGraph : public AppFixture {
+  protected:
+    ResponseGraph() {
+        makeOffline_ = &MakeOfflineDevice;
+        profile_.WriteProfileString("COM", "port", CSystem::OFFLINE_PORT_NAME);
+    }
+    CTrellOfflineDevice& Simulator() {
+        return *dynamic_cast<CTrellOfflineDevice*>(System().GetSlot(0));
+    }
+    std::vector<std::uint16_t> Image() {
+        // The outputs' configuration image, where section writes to an output land.
+        return Simulator().ImageWords(CTrellOutputDSP::IMAGE_ADDRESS, CTrellDSP::IMAGE_WORDS);
+    }
+    static void Mouse(QWidget& widget, QEvent::Type type, QPoint point, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(point), widget.mapToGlobal(QPointF(point)),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&widget, &event);
+    }
+};
+
+TEST_F(ResponseGraph, TheCrossoverLayoutShowsTheCrossoverGraphBelowItsBlockDiagram) {
+    Start();
+    ASSERT_TRUE(WaitForActive(0));
+    ASSERT_TRUE(WaitUntil([&] { return View().GetShownFamily() == DEVICE_CLASS_XO; }));
+    CTrellGraphCtrl* trell = View().GetTrellGraph();
+    CEQGraphCtrl* eq = View().GetEQGraph();
+    ASSERT_NE(trell, nullptr);
+    ASSERT_NE(eq, nullptr);
+    EXPECT_EQ(trell->geometry(), CChildView::ToWidget(CChildView::TRELL_GRAPH_RECT));
+    EXPECT_EQ(eq->geometry(), CChildView::ToWidget(RectFromEdges(0, 269, 824, 596)));
+    EXPECT_TRUE(trell->isVisible());
+    EXPECT_FALSE(eq->isVisible());
+    EXPECT_EQ(trell->Layout().plot.Width(), 780);
+    EXPECT_EQ(trell->GetDeviceIndex(), 0);
+    EXPECT_TRUE(trell->isEnabled());
+    // No equaliser on the line: its graph waits, disabled.
+    EXPECT_FALSE(eq->isEnabled());
+    EXPECT_EQ(eq->GetDeviceIndex(), 0xFFFF);
+}
+
+TEST_F(ResponseGraph, DraggingAParametricHandleChangesTheSimulatedProcessor) {
+    Start();
+    ASSERT_TRUE(WaitForActive(0));
+    CTrellGraphCtrl& graph = *View().GetTrellGraph();
+    System().SetActiveDevice(0, 5, false);  // output 2
+    ASSERT_TRUE(WaitUntil([&] { return graph.GetSelectedChannel() == 5; }));
+    auto* band = dynamic_cast<CTrellParametricFunction*>(System().GetFunction(0, 5, 3, 2));
+    ASSERT_NE(band, nullptr);
+    band->SetBypass(false);
+    band->SetParams(400.0, 0.0, 2.0, 0);
+    auto* curve = dynamic_cast<CHf_ParGraphBase*>(graph.ChannelCurves(5)[4]);  // band 3
+    ASSERT_NE(curve, nullptr);
+    ASSERT_TRUE(WaitUntil([&] {
+        return curve->IsEnabled() && curve->GetTargets().frequency == 400.0 &&
+               curve->IsHandleVisible();
+    }));
+    const std::vector<std::uint16_t> before = Image();
+    ASSERT_FALSE(before.empty());
+
+    const GraphMapping& m = graph.Layout().mapping;
+    const QPoint from = curve->CentrePoint();
+    const QPoint to(m.HandleX(3000.0), m.HandleY(9.0));
+    Mouse(graph, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    ASSERT_EQ(graph.GetDraggedCurve(), curve);
+    Mouse(graph, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    Mouse(graph, QEvent::MouseMove, to, Qt::LeftButton);
+    Mouse(graph, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    EXPECT_EQ(graph.GetDraggedCurve(), nullptr);
+
+    double f = 0.0;
+    double g = 0.0;
+    double q = 0.0;
+    int form = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        band->GetParams(f, g, q, form);
+        return std::abs(std::log10(f / 3000.0)) < 0.01 && std::abs(g - 9.0) < 0.3;
+    }));
+    // Each glide step was a block write the simulator took into its memory.
+    const std::vector<std::uint16_t> after = Image();
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) changed += before[i] != after[i];
+    EXPECT_GT(changed, 0u);
+    EXPECT_TRUE(Simulator().HasUndo());
+}
+
+}  // namespace
