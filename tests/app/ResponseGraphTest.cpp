@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 
 #include "AppFixture.h"
+#include "app/CommandIds.h"
 #include "graph/EQGraphCtrl.h"
 #include "graph/ParGraph.h"
 #include "graph/TrellGraphCtrl.h"
@@ -100,6 +101,50 @@ TEST_F(ResponseGraph, DraggingAParametricHandleChangesTheSimulatedProcessor) {
     for (std::size_t i = 0; i < before.size(); ++i) changed += before[i] != after[i];
     EXPECT_GT(changed, 0u);
     EXPECT_TRUE(Simulator().HasUndo());
+}
+
+// With both families on the line, each layout shows its own graph, and each graph stays with
+// the last device of its family.
+using ResponseGraphLayout = AppFixture;
+
+TEST_F(ResponseGraphLayout, EachFamilyShowsItsGraphAndEachGraphKeepsItsLastDevice) {
+    StartWithEqAndCrossover();
+    CEQGraphCtrl& eq = *View().GetEQGraph();
+    CTrellGraphCtrl& trell = *View().GetTrellGraph();
+    ASSERT_TRUE(WaitUntil([&] { return eq.GetDeviceIndex() == 0; }));
+    EXPECT_TRUE(eq.isVisible());
+    EXPECT_TRUE(eq.isEnabled());
+    EXPECT_FALSE(trell.isVisible());
+
+    ChooseActive(1);
+    ASSERT_TRUE(WaitUntil([&] { return trell.GetDeviceIndex() == 1; }));
+    EXPECT_TRUE(trell.isVisible());
+    EXPECT_FALSE(eq.isVisible());
+    EXPECT_EQ(eq.GetDeviceIndex(), 0);
+    EXPECT_TRUE(System().GetSlot(0)->HasViews());
+
+    ChooseActive(0);
+    ASSERT_TRUE(WaitUntil([&] { return eq.isVisible(); }));
+    EXPECT_FALSE(trell.isVisible());
+    EXPECT_EQ(trell.GetDeviceIndex(), 1);
+}
+
+TEST_F(ResponseGraphLayout, ShowRtaMakesTheEqualiserGraphAnewAtTheOtherHeight) {
+    StartWithEqAndCrossover();
+    ASSERT_TRUE(WaitUntil([&] { return View().GetEQGraph()->GetDeviceIndex() == 0; }));
+    ASSERT_TRUE(Router().Execute(ID_SHOW_RTA));
+    CEQGraphCtrl& tall = *View().GetEQGraph();
+    EXPECT_EQ(tall.geometry(), CChildView::ToWidget(RectFromEdges(0, 269, 824, 720)));
+    EXPECT_EQ(tall.Layout().plot.bottom, 451 - 15);
+    EXPECT_EQ(tall.GetDeviceIndex(), 0);  // bound at once to the active equaliser
+    EXPECT_TRUE(tall.isVisible());
+    ASSERT_TRUE(Router().Execute(ID_SHOW_RTA));
+    EXPECT_EQ(View().GetEQGraph()->geometry(),
+              CChildView::ToWidget(RectFromEdges(0, 269, 824, 596)));
+    int graphs = 0;
+    for (QWidget* child : View().findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        graphs += dynamic_cast<CEQGraphCtrl*>(child) != nullptr;
+    EXPECT_EQ(graphs, 1);  // the old ones are gone
 }
 
 }  // namespace
