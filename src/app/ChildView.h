@@ -96,6 +96,9 @@ class CChildView : public MessageWindow<QFrame> {
     // Commands and their update rules (ChildViewCommands.cpp).
     void RegisterCommands();
     void OnShowRta();
+    // The equaliser Q of the shown family's graph as an index, 0 for 3.0 to 4 for 5.0.
+    int GetEqualizerQIndex() const;
+    void SetEqualizerQ(double q);
     bool GetGroundlift() const;
     void SetGroundlift(bool on);
     void SetLedBrightness(int level);

@@ -4,6 +4,9 @@
 #include "app/TrellFamily.h"
 #include "bus/Device.h"
 #include "bus/DeviceState.h"
+#include "graph/EQGraph.h"
+#include "graph/EQGraphCtrl.h"
+#include "graph/TrellGraphCtrl.h"
 #include "model/xover/TrellOwnerLocks.h"
 
 namespace {
@@ -78,10 +81,26 @@ void CChildView::RegisterCommands() {
         ui.Enable(system_.GetActiveDeviceClass() == DEVICE_CLASS_XO);
     });
 
+    commands_.OnCommandRange(ID_EQ_Q_FIRST, ID_EQ_Q_LAST,
+                             [this](int id) { SetEqualizerQ(3.0 + 0.5 * (id - ID_EQ_Q_FIRST)); });
+    commands_.OnUpdateRange(ID_EQ_Q_FIRST, ID_EQ_Q_LAST, [this](CommandUi& ui) {
+        const std::uint16_t deviceClass = system_.GetActiveDeviceClass();
+        if (deviceClass == DEVICE_CLASS_EQ) {
+            ui.Enable(!system_.IsGuest());
+        } else if (deviceClass == DEVICE_CLASS_XO) {
+            ui.Enable(!IsActiveTrellLocked(LOCK_EQ_Q) && trellGraph_ != nullptr &&
+                      trellGraph_->GetSelectedChannel() < CTrellGraphCtrl::INPUTS);
+        } else {
+            ui.Enable(false);
+            ui.SetCheck(false);
+            return;
+        }
+        ui.SetCheck(ui.Id() - ID_EQ_Q_FIRST == GetEqualizerQIndex());
+    });
+
     // Integration points, enabled once their parts land: "Device Line-up..." (ID_DEVICE_LINEUP,
     // the line-up dialog), "Guest Mixer..." (ID_GUEST_MIXER, guest mode), "Noise" (ID_NOISE,
-    // the equaliser block-diagram page), the Q-factor items (ID_EQ_Q_FIRST to ID_EQ_Q_LAST, the
-    // graph controls), the device-owner settings and both owner passwords
+    // the equaliser block-diagram page), the device-owner settings and both owner passwords
     // (ID_DEVICE_OWNER_SETTINGS, ID_DEVICE_OWNER_PASSWORD, ID_PRESET_OWNER_PASSWORD, the owner
     // dialogs).
 }
@@ -90,6 +109,30 @@ void CChildView::OnShowRta() {
     analyserShown_ = !analyserShown_;
     // Integration point: the analyser window gets UWM_RTA_SHOW with the new flag here.
     CreateGraph();
+}
+
+int CChildView::GetEqualizerQIndex() const {
+    double q = 3.0;
+    if (system_.GetActiveDeviceClass() == DEVICE_CLASS_EQ) {
+        if (eqGraph_ && eqGraph_->GraphicEQCurve()) q = eqGraph_->GraphicEQCurve()->GetQ();
+    } else if (trellGraph_) {
+        q = trellGraph_->GetGraphicEQQ();
+    }
+    return static_cast<int>(2.0 * q + 0.5) - 6;
+}
+
+void CChildView::SetEqualizerQ(double q) {
+    if (system_.GetActiveDeviceClass() == DEVICE_CLASS_EQ) {
+        if (!eqGraph_ || !eqGraph_->GraphicEQCurve()) return;
+        try {
+            eqGraph_->GraphicEQCurve()->SetQ(q);
+        } catch (...) {
+            return;  // no equaliser bound
+        }
+        eqGraph_->update();
+    } else if (trellGraph_) {
+        trellGraph_->SetGraphicEQQ(q);
+    }
 }
 
 bool CChildView::GetGroundlift() const {

@@ -92,7 +92,11 @@ void CEQGraphCtrl::OnPlotMenu(QPoint point) {
 
 void CEQGraphCtrl::OnCommand(int id) {
     if (id >= 32802 && id <= 32806) {
-        eq_->SetQ(3.0 + 0.5 * (id - 32802));
+        try {
+            eq_->SetQ(3.0 + 0.5 * (id - 32802));
+        } catch (...) {
+            // No equaliser bound: nothing to set.
+        }
     } else if (id == 32808) {
         eq_->SetDrawnTargets(EqVector{});
         eq_->RequestGlide();

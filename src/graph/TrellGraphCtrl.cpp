@@ -121,7 +121,11 @@ double CTrellGraphCtrl::GetGraphicEQQ() const {
 void CTrellGraphCtrl::SetGraphicEQQ(double q) {
     CHf_EQGraph* eq = FlatCurve();
     if (eq == nullptr) return;
-    eq->SetQ(q);
+    try {
+        eq->SetQ(q);
+    } catch (...) {
+        return;  // no equaliser bound
+    }
     eq->RequestGlide();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 
 #include "AppFixture.h"
@@ -10,10 +11,13 @@
 #include "graph/EQGraphCtrl.h"
 #include "graph/ParGraph.h"
 #include "graph/TrellGraphCtrl.h"
+#include "model/GraphicEQFunction.h"
 #include "model/xover/TrellDeviceFactory.h"
 #include "model/xover/TrellOfflineDevice.h"
 #include "model/xover/TrellOutputDSP.h"
 #include "model/xover/TrellParametricFunction.h"
+#include "pages_xover/TrellPages.h"
+#include "pages_xover/Trell_SynopticForm.h"
 
 namespace {
 
@@ -103,6 +107,47 @@ TEST_F(ResponseGraph, DraggingAParametricHandleChangesTheSimulatedProcessor) {
     EXPECT_TRUE(Simulator().HasUndo());
 }
 
+// The cursor over the crossover graph reads out on the crossover block-diagram page.
+TEST_F(ResponseGraph, TheCursorReadoutGoesToTheBlockDiagramPage) {
+    RegisterTrellPages(pages_);
+    Start();
+    ASSERT_TRUE(WaitForActive(0));
+    auto* page = dynamic_cast<CTrell_SynopticForm*>(View().GetBlockDiagram(DEVICE_CLASS_XO));
+    ASSERT_NE(page, nullptr);
+    CTrellGraphCtrl& graph = *View().GetTrellGraph();
+    ASSERT_TRUE(WaitUntil([&] { return graph.isEnabled(); }));
+    const GraphMapping& m = graph.Layout().mapping;
+    Mouse(graph, QEvent::MouseMove, {m.HandleX(250.0), m.HandleY(-20.0)}, Qt::NoButton);
+    const QString text = page->CursorReadout()->text();
+    EXPECT_TRUE(text.startsWith("24")) << text.toStdString();  // 24x Hz: the pixel's own
+    EXPECT_TRUE(text.endsWith(", -20.0") || text.endsWith(", -19.9")) << text.toStdString();
+}
+
+// The "Equalizer Q-factor" items set and mark the Q of the crossover input the graph shows.
+TEST_F(ResponseGraph, TheQFactorItemsFollowTheShownInput) {
+    Start();
+    ASSERT_TRUE(WaitForActive(0));
+    CTrellGraphCtrl& graph = *View().GetTrellGraph();
+    ASSERT_TRUE(WaitUntil([&] { return graph.GetDeviceIndex() == 0; }));
+    ASSERT_LT(graph.GetSelectedChannel(), CTrellGraphCtrl::INPUTS);
+    auto* eq = dynamic_cast<CGraphicEQFunction*>(
+        System().GetFunction(0, graph.GetSelectedChannel(), 0, 2));
+    ASSERT_NE(eq, nullptr);
+    EXPECT_EQ(Ui(ID_EQ_Q_FIRST).Enabled(), std::optional<bool>(true));
+
+    ASSERT_TRUE(Router().Execute(ID_EQ_Q_FIRST + 3));
+    ASSERT_TRUE(WaitUntil([&] { return eq->GetQ() == 4.5; }));
+    EXPECT_EQ(Ui(ID_EQ_Q_FIRST + 3).Checked(), std::optional<bool>(true));
+    EXPECT_EQ(Ui(ID_EQ_Q_FIRST).Checked(), std::optional<bool>(false));
+
+    Simulator().SetGlobalLocks(0x08);  // the graphic equaliser's Q
+    EXPECT_EQ(Ui(ID_EQ_Q_FIRST).Enabled(), std::optional<bool>(false));
+    Simulator().SetGlobalLocks(0x00);
+    System().SetActiveDevice(0, 5, false);  // an output has no graphic equaliser
+    ASSERT_TRUE(WaitUntil([&] { return graph.GetSelectedChannel() == 5; }));
+    EXPECT_EQ(Ui(ID_EQ_Q_FIRST).Enabled(), std::optional<bool>(false));
+}
+
 // With both families on the line, each layout shows its own graph, and each graph stays with
 // the last device of its family.
 using ResponseGraphLayout = AppFixture;
@@ -115,6 +160,10 @@ TEST_F(ResponseGraphLayout, EachFamilyShowsItsGraphAndEachGraphKeepsItsLastDevic
     EXPECT_TRUE(eq.isVisible());
     EXPECT_TRUE(eq.isEnabled());
     EXPECT_FALSE(trell.isVisible());
+
+    // The equaliser's Q items are there; with no equaliser block to set they change nothing.
+    EXPECT_EQ(Ui(ID_EQ_Q_FIRST).Enabled(), std::optional<bool>(true));
+    EXPECT_TRUE(Router().Execute(ID_EQ_Q_FIRST + 2));
 
     ChooseActive(1);
     ASSERT_TRUE(WaitUntil([&] { return trell.GetDeviceIndex() == 1; }));
