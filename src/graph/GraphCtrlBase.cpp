@@ -182,6 +182,7 @@ void CGraphCtrlBase::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CGraphCtrlBase::OnLeftDown(unsigned flags, QPoint point) {
+    if (!TakesLeftPress()) return;
     if (layout_.plot.Contains(point)) {
         for (CHf_Graph* curve : MouseCurves()) {
             if (curve->IsEnabled() && curve->OnLButtonDown(flags, point)) {

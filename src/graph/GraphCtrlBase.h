@@ -70,6 +70,8 @@ class CGraphCtrlBase : public MessageWindow<QWidget> {
     virtual void CreateCurves() = 0;
     // The curves the mouse acts on, in order; empty when there are none.
     virtual std::vector<CHf_Graph*> MouseCurves() const = 0;
+    // Whether a left press is taken at all (on the plot or on "Flat").
+    virtual bool TakesLeftPress() const { return true; }
     // The graphic-equaliser curve that "Flat" flattens; null when it flattens nothing.
     virtual CHf_EQGraph* FlatCurve() const = 0;
     // Draws the curves inside the plot (clipped to it, black behind).

@@ -265,6 +265,12 @@ TEST_F(TrellGraphCtrlTest, WithoutAChannelThePlotShowsOnlyTheGrid) {
     const QImage image = Grab(*graph_);
     EXPECT_EQ(CountPixels(image, graph_->Layout().plot.ToQRect(), QColor(Qt::white)), 0);
     EXPECT_GT(CountPixels(image, graph_->Layout().plot.ToQRect(), QColor(0, 128, 0)), 500);
+    // A detach keeps the window enabled; still "Flat" takes no press.
+    graph_->OnActiveDeviceChanged(0, 4);
+    graph_->OnDeviceReset();
+    EXPECT_TRUE(graph_->isEnabled());
+    Press(*graph_, {16, graph_->Layout().flat.top + 4});
+    EXPECT_FALSE(graph_->IsFlatPressed());
 }
 
 }  // namespace
