@@ -189,7 +189,7 @@ LResult CChildView::OnActiveDeviceChanged(WParam index) {
     // Deselecting keeps the last layout; the analyser flag survives every switch.
     if (deviceClass != shownFamily_) {
         shownFamily_ = deviceClass;
-        // The guest view and the analyser arrive with their Parts.
+        // The guest view and the analyser are placed here once they exist.
         for (const auto& [family, made] : blockDiagrams_) {
             QWidget* page = made.page;
             page->setVisible(family == deviceClass);
