@@ -100,6 +100,9 @@ TEST_F(EQGraphCtrlTest, FlatPressedThenLeftBeforeTheReleaseChangesNothing) {
     Press(*graph_, flat);
     EXPECT_TRUE(graph_->IsFlatPressed());
     EXPECT_TRUE(graph_->HasFlatSnapshot());
+    // Sunken while held: the top edge in the dark shadow.
+    EXPECT_EQ(Grab(*graph_).pixel(10, graph_->Layout().flat.top),
+              graph_->palette().color(QPalette::Shadow).rgb());
     Move(*graph_, {200, 200}, Qt::LeftButton);
     EXPECT_FALSE(graph_->IsFlatPressed());
     EXPECT_TRUE(graph_->IsFlatTracking());
@@ -255,6 +258,17 @@ TEST_F(EQGraphCtrlTest, MenuCommandsSetTheCurvesAndTheirFunctions) {
     EXPECT_DOUBLE_EQ(Equaliser()->GetQ(), 4.0);
     graph_->OnCommand(32835);  // bass off
     EXPECT_TRUE(Function(13)->IsBypassed());
+
+    CGraphicEQFunction::Gains gains{};
+    gains[12] = -7.0;
+    Equaliser()->SetGains(gains);
+    Flush();
+    ASSERT_TRUE(WaitIdle(*graph_));
+    graph_->OnCommand(32808);  // "Equaliser" / "Flat"
+    ASSERT_TRUE(WaitFor([&] {
+        Equaliser()->GetGains(gains);
+        return std::abs(gains[12]) < 0.05;
+    }));
 }
 
 TEST_F(EQGraphCtrlTest, ADetachUnbindsEveryCurveAndLetsGoOfTheDevice) {
