@@ -9,10 +9,18 @@
 #include "graph/EQGraph.h"
 #include "model/DSPFunction.h"
 #include "model/FunctionUndo.h"
+#include "platform/qt/Fonts.h"
 
 namespace {
 
 constexpr std::uint16_t kNoDevice = 0xFFFF;
+
+// The captions are drawn as a dot-matrix display shows them: plain pixels, no smoothing.
+QFont CaptionFont(const char* face, int pixelSize) {
+    QFont font = MakeFont(QString::fromLatin1(face), pixelSize);
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
 
 unsigned MouseFlags(const QMouseEvent& event) {
     unsigned flags = 0;
@@ -27,6 +35,8 @@ CGraphCtrlBase::CGraphCtrlBase(QWidget* parent, std::uint16_t deviceClass)
     : MessageWindow<QWidget>(parent), deviceClass_(deviceClass), target_(this, deviceClass) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    lcdFont_ = CaptionFont("LCD5X8H", 8);
+    flatFont_ = CaptionFont("Arial", 14);
     menuRunner_ = [this](const MenuEntries& menu, QPoint screenPoint) {
         return RunPopupMenu(menu, screenPoint, this);
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -153,6 +154,8 @@ class CGraphCtrlBase : public MessageWindow<QWidget> {
     bool flatTracking_ = false;
     std::unique_ptr<CDSPFunction> flatSnapshot_;
     CursorReadout readout_;
+    QFont lcdFont_;   // band labels and levels
+    QFont flatFont_;  // the word "Flat"
     CNotifyTarget target_;
     GraphCtrlLayout layout_;
     MenuRunner menuRunner_;

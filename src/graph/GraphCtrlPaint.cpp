@@ -3,7 +3,6 @@
 #include <array>
 
 #include "graph/GraphCtrlBase.h"
-#include "platform/qt/Fonts.h"
 
 namespace {
 
@@ -23,13 +22,6 @@ void Draw3dRect(QPainter& painter, const EdgeRect& r, const QColor& topLeft,
 
 QColor DarkShadow(const QWidget& widget) { return widget.palette().color(QPalette::Shadow); }
 
-// The captions are drawn as a dot-matrix display shows them: plain pixels, no smoothing.
-QFont CaptionFont(const char* face, int pixelSize) {
-    QFont font = MakeFont(QString::fromLatin1(face), pixelSize);
-    font.setStyleStrategy(QFont::NoAntialias);
-    return font;
-}
-
 }  // namespace
 
 void CGraphCtrlBase::paintEvent(QPaintEvent*) {
@@ -48,7 +40,7 @@ void CGraphCtrlBase::paintEvent(QPaintEvent*) {
 
 void CGraphCtrlBase::PaintFrame(QPainter& painter) const {
     Draw3dRect(painter, layout_.client, Qt::white, DarkShadow(*this));
-    painter.setFont(CaptionFont("LCD5X8H", 8));
+    painter.setFont(lcdFont_);
     for (int band = 0; band < GRAPH_BANDS; ++band) {
         painter.setPen(band == highlighted_ ? kHighlight : kGrid);
         painter.drawText(BandLabelRect(band, layout_.client.bottom).ToQRect(),
@@ -60,18 +52,16 @@ void CGraphCtrlBase::PaintFrame(QPainter& painter) const {
 void CGraphCtrlBase::PaintGrid(QPainter& painter) const {
     const GraphMapping& m = layout_.mapping;
     const EdgeRect& plot = layout_.plot;
-    const QFont lcd = CaptionFont("LCD5X8H", 8);
-    const QFont arial = CaptionFont("Arial", 14);
     painter.setPen(kGrid);
     for (int level : GridLevels()) {
         const int y = m.HandleY(level);
         painter.drawLine(plot.left - 3, y, plot.right - 1, y);
         const QRect caption = EdgeRect{2, y - 15, 25, y + 5}.ToQRect();
         if (level == 0) {
-            painter.setFont(arial);
+            painter.setFont(flatFont_);
             painter.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine, QStringLiteral("Flat"));
         } else {
-            painter.setFont(lcd);
+            painter.setFont(lcdFont_);
             painter.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine,
                              QString::asprintf("%3d", level));
         }
