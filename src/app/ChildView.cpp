@@ -14,6 +14,8 @@
 #include "app/SystemClientForm.h"
 #include "bus/Device.h"
 #include "bus/WindowMessages.h"
+#include "graph/EQGraphCtrl.h"
+#include "graph/TrellGraphCtrl.h"
 #include "platform/qt/CommandRouter.h"
 
 CChildView::CChildView(const ShellServices& services, QWidget* parent)
@@ -61,6 +63,7 @@ void CChildView::CreateViews(CommandRouter& router, QMenu& serialPortMenu) {
     analyser_->InitInstance();
     ShowAnalyser();
     CreateBlockDiagram(DEVICE_CLASS_XO, TRELL_SYNOPTIC_RECT);
+    CreateTrellGraph();
 
     presets_ = new CFloater("Device Preset", {}, &system_, this);  // page: CPresetForm
     presets_->Create("Device Presets", {}, RectFromEdges(50, 50, 500, 425));
@@ -153,8 +156,25 @@ void CChildView::ShowAnalyser() {
 
 void CChildView::CreateGraph() {
     graphRect_ = RectFromEdges(0, 269, 824, analyserShown_ ? 596 : 720);
-    // Integration point: the equaliser graph (CEQGraphCtrl) is deleted and made anew here at
-    // ToWidget(graphRect_), then initialised with the system and the equaliser page.
+    delete eqGraph_;
+    eqGraph_ = new CEQGraphCtrl(this);
+    eqGraph_->setGeometry(ToWidget(graphRect_));
+    eqGraph_->Initialize(&system_, ReadoutOf(DEVICE_CLASS_EQ));
+    eqGraph_->setVisible(shownFamily_ == DEVICE_CLASS_EQ);
+}
+
+void CChildView::CreateTrellGraph() {
+    trellGraph_ = new CTrellGraphCtrl(this);
+    trellGraph_->setGeometry(ToWidget(TRELL_GRAPH_RECT));
+    trellGraph_->Initialize(&system_, ReadoutOf(DEVICE_CLASS_XO));
+    trellGraph_->setVisible(shownFamily_ == DEVICE_CLASS_XO);
+}
+
+std::function<void(const QString&)> CChildView::ReadoutOf(std::uint16_t family) const {
+    // Looked up on every use: the page may come later than the graph.
+    return [this, family](const QString& text) {
+        if (CSystemClientForm* page = GetBlockDiagram(family)) page->SetCursorReadout(text);
+    };
 }
 
 std::vector<CommandTarget*> CChildView::Route() {
@@ -186,12 +206,13 @@ LResult CChildView::OnActiveDeviceChanged(WParam index) {
     // Deselecting keeps the last layout; the analyser flag survives every switch.
     if (deviceClass != shownFamily_) {
         shownFamily_ = deviceClass;
-        // The equaliser graph, the guest view and the analyser arrive with their Parts; the
-        // crossover graph likewise.
+        // The guest view and the analyser are placed here once they exist.
         for (const auto& [family, made] : blockDiagrams_) {
             QWidget* page = made.page;
             page->setVisible(family == deviceClass);
         }
+        if (eqGraph_) eqGraph_->setVisible(deviceClass == DEVICE_CLASS_EQ);
+        if (trellGraph_) trellGraph_->setVisible(deviceClass == DEVICE_CLASS_XO);
         if (deviceClass == DEVICE_CLASS_EQ) ShowGuestView();
         ShowAnalyser();
     }

@@ -18,9 +18,11 @@
 #include "platform/qt/MessageWindow.h"
 
 class CDeviceQuestionGate;
+class CEQGraphCtrl;
 class CFloater;
 class CGuestViewSwitch;
 class CRTAThread;
+class CTrellGraphCtrl;
 class COverViewForm;
 class CommandRouter;
 class QMenu;
@@ -80,6 +82,8 @@ class CChildView : public MessageWindow<QFrame> {
     // "Guest Mixer...": enters or leaves guest mode, each with the password (ChildViewGuest.cpp).
     void OnGuestMixer();
     CFloater* GetNoDeviceFloater() const { return noDevice_; }
+    CEQGraphCtrl* GetEQGraph() const { return eqGraph_; }
+    CTrellGraphCtrl* GetTrellGraph() const { return trellGraph_; }
 
   protected:
     LResult OnMessage(const PostedMessage& message) override;
@@ -88,6 +92,10 @@ class CChildView : public MessageWindow<QFrame> {
     // The family's block-diagram page from the registry at `rect`, on screen when its family
     // is shown.
     void CreateBlockDiagram(std::uint16_t family, const QRect& rect);
+    // Where a family's response graph shows its cursor: its block-diagram page, when there is
+    // one.
+    std::function<void(const QString&)> ReadoutOf(std::uint16_t family) const;
+    void CreateTrellGraph();
     void EnumerateSerialPorts();
     void FillSerialPortMenu(CommandRouter& router, QMenu& menu);
     void ReadPortSetting();
@@ -104,6 +112,9 @@ class CChildView : public MessageWindow<QFrame> {
     // Commands and their update rules (ChildViewCommands.cpp).
     void RegisterCommands();
     void OnShowRta();
+    // The equaliser Q of the shown family's graph as an index, 0 for 3.0 to 4 for 5.0.
+    int GetEqualizerQIndex() const;
+    void SetEqualizerQ(double q);
     bool GetGroundlift() const;
     void SetGroundlift(bool on);
     void SetLedBrightness(int level);
@@ -114,11 +125,11 @@ class CChildView : public MessageWindow<QFrame> {
     // True also when the active device's locks cannot be read.
     bool IsActiveTrellLocked(int item) const;
 
-    // Integration points, created in CreateViews as their classes land: the equaliser graph
-    // (CEQGraphCtrl) at the graph rectangle, the analyser thread (CRTAThread) at
-    // ANALYSER_RECT, the guest view (CGraphicEQView) and the crossover graph
-    // (CTrellGraphCtrl).
+    // Integration points, created in CreateViews as their classes land: the analyser thread
+    // (CRTAThread) at ANALYSER_RECT and the guest view (CGraphicEQView).
     COverViewForm* overview_ = nullptr;
+    CEQGraphCtrl* eqGraph_ = nullptr;        // a child; deleted by CreateGraph and with the window
+    CTrellGraphCtrl* trellGraph_ = nullptr;  // a child
     std::map<std::uint16_t, ShellPage> blockDiagrams_;  // by family
     CFloater* presets_ = nullptr;
     CFloater* noDevice_ = nullptr;

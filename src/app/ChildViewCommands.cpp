@@ -4,6 +4,9 @@
 #include "app/TrellFamily.h"
 #include "bus/Device.h"
 #include "bus/DeviceState.h"
+#include "graph/EQGraph.h"
+#include "graph/EQGraphCtrl.h"
+#include "graph/TrellGraphCtrl.h"
 #include "model/xover/TrellOwnerLocks.h"
 
 namespace {
@@ -83,10 +86,25 @@ void CChildView::RegisterCommands() {
     commands_.OnUpdate(ID_GUEST_MIXER, [this](CommandUi& ui) {
         ui.Enable(system_.GetActiveDeviceClass() == DEVICE_CLASS_EQ);
     });
+    commands_.OnCommandRange(ID_EQ_Q_FIRST, ID_EQ_Q_LAST,
+                             [this](int id) { SetEqualizerQ(3.0 + 0.5 * (id - ID_EQ_Q_FIRST)); });
+    commands_.OnUpdateRange(ID_EQ_Q_FIRST, ID_EQ_Q_LAST, [this](CommandUi& ui) {
+        const std::uint16_t deviceClass = system_.GetActiveDeviceClass();
+        if (deviceClass == DEVICE_CLASS_EQ) {
+            ui.Enable(!system_.IsGuest());
+        } else if (deviceClass == DEVICE_CLASS_XO) {
+            ui.Enable(!IsActiveTrellLocked(LOCK_EQ_Q) && trellGraph_ != nullptr &&
+                      trellGraph_->GetSelectedChannel() < CTrellGraphCtrl::INPUTS);
+        } else {
+            ui.Enable(false);
+            ui.SetCheck(false);
+            return;
+        }
+        ui.SetCheck(ui.Id() - ID_EQ_Q_FIRST == GetEqualizerQIndex());
+    });
 
     // Integration points, enabled once their parts land: "Device Line-up..." (ID_DEVICE_LINEUP,
-    // the line-up dialog), "Noise" (ID_NOISE, the equaliser block-diagram page), the Q-factor
-    // items (ID_EQ_Q_FIRST to ID_EQ_Q_LAST, the graph controls).
+    // the line-up dialog).
 }
 
 void CChildView::OnShowRta() {
@@ -94,6 +112,30 @@ void CChildView::OnShowRta() {
     if (analyser_) {
         ShowAnalyser();
         CreateGraph();
+    }
+}
+
+int CChildView::GetEqualizerQIndex() const {
+    double q = 3.0;
+    if (system_.GetActiveDeviceClass() == DEVICE_CLASS_EQ) {
+        if (eqGraph_ && eqGraph_->GraphicEQCurve()) q = eqGraph_->GraphicEQCurve()->GetQ();
+    } else if (trellGraph_) {
+        q = trellGraph_->GetGraphicEQQ();
+    }
+    return static_cast<int>(2.0 * q + 0.5) - 6;
+}
+
+void CChildView::SetEqualizerQ(double q) {
+    if (system_.GetActiveDeviceClass() == DEVICE_CLASS_EQ) {
+        if (!eqGraph_ || !eqGraph_->GraphicEQCurve()) return;
+        try {
+            eqGraph_->GraphicEQCurve()->SetQ(q);
+        } catch (...) {
+            return;  // no equaliser bound
+        }
+        eqGraph_->update();
+    } else if (trellGraph_) {
+        trellGraph_->SetGraphicEQQ(q);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "app/FormPage.h"
 
 class CSystem;
@@ -31,6 +33,9 @@ class CSystemClientForm : public FormPage {
     // Reads the newly active device's values; pages with values override it.
     virtual void LoadFromDevice() {}
     virtual void OnDeviceStateChanged(WParam wParam, LParam lParam);
+    // The family's response graph shows its cursor position on the block-diagram page; other
+    // pages ignore it.
+    virtual void SetCursorReadout(const QString& /*text*/) {}
 
     // The direct child windows only; their own children follow them.
     void EnableChildWindows(bool enable);

@@ -111,6 +111,7 @@ void CHf_Graph::StoreResponse() {
         std::lock_guard lock(curveLock_);
         current_ = 1 - current_;
         for (std::size_t k = 0; k < kResponsePoints; ++k) points_[k].setY(y[k]);
+        ++revision_;
     }
     Invalidate();
 }

@@ -75,6 +75,11 @@ class CHf_Graph {
     void SetFunction(CDSPFunction* function);
     // Throws CorvanixError "non-assigned DSP function for CHf_Graph" when none is bound.
     CDSPFunction* GetFunction() const;
+    // Whether this is the object the curve is bound to; compares addresses only, so an object
+    // named by a message is never reached through.
+    bool IsBoundTo(const CDSPFunction* function) const {
+        return function != nullptr && function_.load() == function;
+    }
     bool IsHandleVisible() const { return handleVisible_; }
     void SetHandleVisible(bool visible) { handleVisible_ = visible; }
     bool IsEnabled() const { return enabled_; }
@@ -84,6 +89,9 @@ class CHf_Graph {
 
     // total[k] *= response[k]: how a control builds a whole channel's response.
     void MultiplyInto(ResponseArray& total) const;
+    // Grows each time a new response is stored; with the enable flag it tells a control
+    // whether a product it keeps is still that of its curves.
+    std::uint64_t GetRevision() const { return revision_.load(); }
     // Copies, taken under the lock.
     CurvePoints GetPoints() const;
     ResponseArray GetResponse() const;
@@ -139,6 +147,7 @@ class CHf_Graph {
     // changes under the lock, on the engine thread only.
     std::array<ResponseArray, 2> responses_{};
     std::size_t current_ = 0;
+    std::atomic<std::uint64_t> revision_{0};
     std::unique_ptr<CDSPFunction> snapshot_;
     std::atomic<CDSPFunction*> function_{nullptr};
     Event done_{true, true};

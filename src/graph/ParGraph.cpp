@@ -124,7 +124,10 @@ bool CHf_ParGraphBase::OnMouseMove(unsigned flags, QPoint point) {
     return true;
 }
 
-bool CHf_ParGraphBase::HitTest(unsigned /*flags*/, QPoint point) { return HandleAt(point) >= 0; }
+bool CHf_ParGraphBase::HitTest(unsigned /*flags*/, QPoint point) {
+    // A hidden handle (a band the owner locks forbid) is not there to hover over.
+    return IsHandleVisible() && HandleAt(point) >= 0;
+}
 
 void CHf_ParGraphBase::ReadParams(const CDSPFunction& function, Targets& values) const {
     if (crossover_) {

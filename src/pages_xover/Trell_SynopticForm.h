@@ -61,7 +61,7 @@ class CTrell_SynopticForm : public CTrellClientForm {
     void OnInitialUpdate() override;
     void LoadFromDevice() override;
     // The crossover response graph shows its cursor position here.
-    void SetCursorReadout(const QString& text);
+    void SetCursorReadout(const QString& text) override;
     // The main-menu commands this page answers (the preset-owner lock), for the client
     // window's route.
     CommandTarget& Commands() { return commands_; }

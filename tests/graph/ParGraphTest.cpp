@@ -122,7 +122,7 @@ TEST(TrellParGraph, PassesTheFormFlagBackAndHidesItsHandles) {
     EXPECT_EQ(form, 1);
     band.SetHandleVisible(false);
     EXPECT_FALSE(band.OnLButtonDown(0, band.CentrePoint()));
-    EXPECT_TRUE(band.HitTest(0, band.CentrePoint()));  // the hit test ignores visibility
+    EXPECT_FALSE(band.HitTest(0, band.CentrePoint()));  // nor is a hidden handle hovered
 }
 
 }  // namespace
