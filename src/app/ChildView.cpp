@@ -11,6 +11,7 @@
 #include "app/SystemClientForm.h"
 #include "bus/Device.h"
 #include "bus/WindowMessages.h"
+#include "graph/GraphicEQView.h"
 #include "platform/qt/CommandRouter.h"
 
 CChildView::CChildView(const ShellServices& services, QWidget* parent)
@@ -50,6 +51,12 @@ void CChildView::CreateViews(CommandRouter& router, QMenu& serialPortMenu) {
     overview_->setGeometry(ToWidget(OVERVIEW_RECT));
     overview_->show();
     CreateGraph();
+    guestView_ = new CGraphicEQView(&system_, this);
+    guestView_->setGeometry(ToWidget(graphRect_));
+    guestView_->hide();
+    guestView_->OnInitialUpdate();
+    // Integration point: in guest mode the equaliser graph is hidden in its favour.
+    if (system_.IsGuest()) guestView_->show();
     CreateBlockDiagram(DEVICE_CLASS_XO, TRELL_SYNOPTIC_RECT);
 
     presets_ = new CFloater("Device Preset", {}, &system_, this);  // page: CPresetForm
@@ -175,6 +182,8 @@ LResult CChildView::OnActiveDeviceChanged(WParam index) {
             QWidget* page = made.page;
             page->setVisible(family == deviceClass);
         }
+        if (guestView_ != nullptr)
+            guestView_->setVisible(deviceClass == DEVICE_CLASS_EQ && system_.IsGuest());
     }
     update();
     return 0;

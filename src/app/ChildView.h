@@ -17,6 +17,7 @@
 #include "platform/qt/MessageWindow.h"
 
 class CFloater;
+class CGraphicEQView;
 class COverViewForm;
 class CommandRouter;
 class QMenu;
@@ -67,6 +68,9 @@ class CChildView : public MessageWindow<QFrame> {
     // The block-diagram page of a family (a device class); null when the family registered none.
     CSystemClientForm* GetBlockDiagram(std::uint16_t family) const;
     CFloater* GetPresetsFloater() const { return presets_; }
+    // The guest's graphic equaliser at the graph rectangle, hidden outside guest mode. Guest
+    // mode enters with LoadReference and shows it in place of the equaliser graph.
+    CGraphicEQView* GetGuestView() const { return guestView_; }
     CFloater* GetNoDeviceFloater() const { return noDevice_; }
 
   protected:
@@ -99,6 +103,7 @@ class CChildView : public MessageWindow<QFrame> {
     // ANALYSER_RECT, the guest view (CGraphicEQView) and the crossover graph
     // (CTrellGraphCtrl).
     COverViewForm* overview_ = nullptr;
+    CGraphicEQView* guestView_ = nullptr;
     std::map<std::uint16_t, ShellPage> blockDiagrams_;  // by family
     CFloater* presets_ = nullptr;
     CFloater* noDevice_ = nullptr;

@@ -2,8 +2,13 @@
 
 #include "app/PageRegistry.h"
 #include "bus/BusConstants.h"
+#include "pages_eq/EqualizerForm.h"
 
 void RegisterEQPages(PageRegistry& pages) {
     // Each page of the family registers here for the place the shell puts it.
-    (void)pages;
+    pages.Register({DEVICE_CLASS_EQ, PageKind::GraphicEQ}, [](const PageContext& context) {
+        auto* page = new CEqualizerForm(context.parent);
+        page->SetSystem(context.system);
+        return ShellPage{page, nullptr};
+    });
 }
