@@ -11,7 +11,7 @@ void RegisterEQPages(PageRegistry& pages) {
         auto* page = new CSynopticForm(context.parent);
         page->SetSystem(context.system);
         page->SetPages(context.pages);
-        return ShellPage{page, nullptr};
+        return ShellPage{page, &page->Commands()};
     });
     pages.Register({DEVICE_CLASS_EQ, PageKind::GraphicEQ}, [](const PageContext& context) {
         auto* page = new CEqualizerForm(context.parent);

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "app/CommandIds.h"
 #include "app/EQFamily.h"
 #include "app/Floater.h"
 #include "app/PageRegistry.h"
@@ -168,6 +169,13 @@ CSynopticForm::CSynopticForm(QWidget* parent)
     };
     CreateControls();
     CreateDiagram();
+    commands_.OnCommand(ID_NOISE, [this] { ToggleNoise(); });
+    commands_.OnUpdate(ID_NOISE, [this](CommandUi& ui) {
+        const CSystem* system = GetSystem();
+        ui.Enable(system != nullptr && !system->IsGuest() &&
+                  system->GetActiveDeviceClass() == DEVICE_CLASS_EQ);
+        ui.SetText(noise_ ? QStringLiteral("Turn noise off") : QStringLiteral("Turn noise on"));
+    });
 }
 
 CSynopticForm::~CSynopticForm() {

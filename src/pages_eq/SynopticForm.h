@@ -12,6 +12,7 @@
 #include "bus/NotifyTarget.h"
 #include "pages_eq/EQClientForm.h"
 #include "pages_eq/SynopticLogic.h"
+#include "platform/qt/CommandTarget.h"
 
 class CBitmapStatic;
 class CColorButton;
@@ -87,8 +88,12 @@ class CSynopticForm : public CEQClientForm {
     bool IsNoiseOn() const { return noise_; }
     // The equaliser response graph writes its cursor position here.
     void SetCursorReadout(const QString& text);
-    // Set by the client window when guest mode is entered with compressor access.
+    // Set when guest mode is entered (the client window sends UWM_GUEST_COMPRESSOR_ACCESS).
     void SetCompressorAccess(bool granted) { compressorAccess_ = granted; }
+    // The main-menu commands this page answers ("Noise"), for the client window's route.
+    CommandTarget& Commands() { return commands_; }
+    // The equaliser response graph shows its cursor position through SetCursorReadout; the
+    // client window hands it this page when it makes the graph.
     // Where the block floaters take their pages; before the initial update.
     void SetPages(const PageRegistry* pages) { pages_ = pages; }
     void SetPresetsFloater(CFloater* floater) { presets_ = floater; }
@@ -144,6 +149,7 @@ class CSynopticForm : public CEQClientForm {
     void ShowDelayBlock();
     void ShowBlockButtons();
     void ShowHighlightColour();
+    void ShowLineColours();
     void UpdateRouteColours();
 
     // Messages and clicks (SynopticFormHandlers.cpp).
@@ -214,4 +220,5 @@ class CSynopticForm : public CEQClientForm {
     Question ask_;
     StereoDialog stereoDialog_;
     std::chrono::milliseconds levelDropPause_{250};
+    CommandTarget commands_;
 };

@@ -6,6 +6,7 @@
 #include "app/EQFamily.h"
 #include "app/Floater.h"
 #include "app/MainFrame.h"
+#include "app/ShellMessages.h"
 #include "bus/Device.h"
 #include "bus/SerialMessage.h"
 #include "bus/System.h"
@@ -20,6 +21,7 @@
 #include "controls/StereoLevelMeter.h"
 #include "controls/SynopticEdit.h"
 #include "model/DSPFunction.h"
+#include "model/eq/EQDSP.h"
 #include "model/eq/EQDevice.h"
 #include "model/eq/EQDeviceState.h"
 #include "model/eq/EQFunctionIds.h"
@@ -71,6 +73,9 @@ LResult CSynopticForm::OnMessage(const PostedMessage& message) {
                 OnSourceSelected();
             }
             return 0;
+        case UWM_GUEST_COMPRESSOR_ACCESS:
+            SetCompressorAccess(message.wParam != 0);
+            return 0;
         case UWM_ACTIVE_DEVICE_CHANGED:
             CEQClientForm::OnMessage(message);
             level_->OnGainChanged();
@@ -103,7 +108,9 @@ void CSynopticForm::OnLiveData(const MemBlock* reply) {
 void CSynopticForm::OnBlockMessage(std::uint32_t message, LParam function) {
     const auto* f = reinterpret_cast<const CDSPFunction*>(function);
     if (f == nullptr) return;
-    // Only the block of the channel the page shows.
+    // Only the blocks of the channel the page shows.
+    const CEQDevice* device = EQAccess(GetSystem()).Active();
+    if (device == nullptr || f->GetOwner() != device->GetChannel(mode_ == 1 ? 1 : 0)) return;
     const int id = f->GetFunctionId();
     if (id < 0 || id >= FUNCTION_BLOCKS) return;
     toggles_[static_cast<std::size_t>(id)]->SetCheck(!f->IsBypassed());

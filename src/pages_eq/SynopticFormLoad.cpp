@@ -163,6 +163,7 @@ void CSynopticForm::LoadForm(bool guest) {
         line1_->setEnabled(mode_ != 1);
         line2_->setEnabled(mode_ != 0);
     }
+    ShowLineColours();
     loading_ = false;
     UpdateRouteColours();
 }
@@ -170,6 +171,21 @@ void CSynopticForm::LoadForm(bool guest) {
 void CSynopticForm::ShowHighlightColour() {
     g_ButtonHighlightColor = noise_ ? eqsyn::PINK : eqsyn::GREEN;
     for (CColorButton* button : buttons_) button->update();
+}
+
+void CSynopticForm::ShowLineColours() {
+    // Red text; the lines of the channels being edited on the brighter ground.
+    const auto paint = [](CSynopticEdit* edit, bool edited) {
+        QPalette palette = edit->palette();
+        for (const QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, QPalette::Text, ToQColor(eqsyn::RED));
+            palette.setColor(group, QPalette::Base, ToQColor(edited ? 0x000078 : 0x000050));
+        }
+        edit->setPalette(palette);
+    };
+    paint(line1_, mode_ != 1);
+    paint(line2_, mode_ != 0);
 }
 
 void CSynopticForm::ShowBlockButtons() {

@@ -7,8 +7,10 @@
 #include <QTest>
 
 #include "EQPageFixture.h"
+#include "app/CommandIds.h"
 #include "app/Floater.h"
 #include "app/PageRegistry.h"
+#include "app/ShellMessages.h"
 #include "bus/BusConstants.h"
 #include "bus/Opcodes.h"
 #include "bus/WindowMessages.h"
@@ -185,8 +187,15 @@ TEST_F(SynopticFormTest, PinkNoiseDropsTheLevelBothWays) {
     StartEqualiser();
     SetLevels(-3.0);
     CSynopticForm* page = MakePage();
-    page->ToggleNoise();
+    // The main window's "Noise" command reaches the page on its route.
+    CommandUi noise(ID_NOISE);
+    (*page->Commands().FindUpdateRule(ID_NOISE))(noise);
+    EXPECT_EQ(noise.Enabled(), std::optional<bool>(true));
+    EXPECT_EQ(noise.Text(), std::optional<QString>("Turn noise on"));
+    (*page->Commands().FindHandler(ID_NOISE))(ID_NOISE);
     EXPECT_TRUE(page->IsNoiseOn());
+    (*page->Commands().FindUpdateRule(ID_NOISE))(noise);
+    EXPECT_EQ(noise.Text(), std::optional<QString>("Turn noise off"));
     EXPECT_FALSE(device_->GetFunction(0, eq::FUNC_PINK_NOISE)->IsBypassed());
     EXPECT_DOUBLE_EQ(Level(0), -80.0);
     EXPECT_EQ(g_ButtonHighlightColor, eqsyn::PINK);
@@ -230,7 +239,7 @@ TEST_F(SynopticFormTest, AGuestUsesOnlyTheLevelAndTheGrantedCompressor) {
     StartEqualiser();
     CSynopticForm* page = MakePage();
     system_->SetGuest(true);
-    page->SetCompressorAccess(true);
+    page->SendMessage(UWM_GUEST_COMPRESSOR_ACCESS, 1, 0);
     page->LoadFromDevice();
     EXPECT_TRUE(page->LevelControl()->isEnabled());
     EXPECT_TRUE(page->Toggle(eq::FUNC_COMPRESSOR)->isEnabled());
@@ -238,7 +247,11 @@ TEST_F(SynopticFormTest, AGuestUsesOnlyTheLevelAndTheGrantedCompressor) {
     EXPECT_FALSE(page->Toggle(eq::FUNC_GRAPHIC_EQ)->isEnabled());
     EXPECT_FALSE(page->DisplayLine(1)->isEnabled());
     EXPECT_FALSE(page->InputSelector()->isEnabled());
-    page->SetCompressorAccess(false);
+    // The "Noise" command is not the guest's.
+    CommandUi noise(ID_NOISE);
+    (*page->Commands().FindUpdateRule(ID_NOISE))(noise);
+    EXPECT_EQ(noise.Enabled(), std::optional<bool>(false));
+    page->SendMessage(UWM_GUEST_COMPRESSOR_ACCESS, 0, 0);
     page->LoadFromDevice();
     EXPECT_FALSE(page->Toggle(eq::FUNC_COMPRESSOR)->isEnabled());
     system_->SetGuest(false);
@@ -271,6 +284,12 @@ TEST_F(SynopticFormTest, ChangesElsewhereMoveTheBlocksAndStatusNoticesTheMutes) 
                                 TEST_DEADLINE_MS));
     EXPECT_EQ(page->Button(CSynopticForm::SHELV_BUTTON)->Checked(),
               page->Toggle(eq::FUNC_BASS)->GetCheck() || !wasOn);
+    // The other channel's blocks are not this page's while it edits the first.
+    CDSPFunction* otherEq = device_->GetFunction(1, eq::FUNC_GRAPHIC_EQ);
+    const bool eqShown = page->Toggle(eq::FUNC_GRAPHIC_EQ)->GetCheck();
+    otherEq->SetBypass(eqShown);
+    Flush();
+    EXPECT_EQ(page->Toggle(eq::FUNC_GRAPHIC_EQ)->GetCheck(), eqShown);
 
     // A status notice re-reads the device's status: in mode 0 only the first mute is usable.
     page->Toggle(CSynopticForm::MUTE2_TOGGLE)->setEnabled(true);
