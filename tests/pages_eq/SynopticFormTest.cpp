@@ -298,6 +298,16 @@ TEST_F(SynopticFormTest, ChangesElsewhereMoveTheBlocksAndStatusNoticesTheMutes) 
     EXPECT_FALSE(page->Toggle(CSynopticForm::MUTE2_TOGGLE)->isEnabled());
 }
 
+TEST_F(SynopticFormTest, ADetachedDeviceIsLetGo) {
+    StartEqualiser();
+    CSynopticForm* page = MakePage();
+    ASSERT_EQ(page->RegisteredDevice(), device_->GetSlotIndex());
+    page->SendMessage(UWM_DEVICE_DETACHED, 0, 0);
+    EXPECT_EQ(page->RegisteredDevice(), DEVICE_INDEX_NONE);
+    page->LoadFromDevice();
+    EXPECT_EQ(page->RegisteredDevice(), device_->GetSlotIndex());
+}
+
 TEST_F(SynopticFormTest, ACrossoverLeavesThePageDisabled) {
     StartCrossover();
     CSynopticForm* page = MakePage();
