@@ -219,7 +219,7 @@ void CSynopticForm::CreateControls() {
     limiterMeter_ = new CSegmentMeter(this);
     limiterMeter_->setGeometry(750, 4, 44, 128);
     level_ = new CGainSlider(this);
-    level_->setGeometry(652, 4, 26, 176);
+    level_->setGeometry(632, 2, 66, 214);
 
     for (std::size_t k = 0; k < TOGGLE_LAYOUTS.size(); ++k) {
         const ToggleLayout& t = TOGGLE_LAYOUTS[k];
