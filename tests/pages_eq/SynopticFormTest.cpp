@@ -5,6 +5,8 @@
 
 #include <QLabel>
 #include <QTest>
+#include <ostream>
+#include <string>
 
 #include "EQPageFixture.h"
 #include "app/CommandIds.h"
@@ -18,7 +20,9 @@
 #include "controls/ColorButton.h"
 #include "controls/ControlMessages.h"
 #include "controls/GainSlider.h"
+#include "controls/LineFigure.h"
 #include "controls/RouteSelector.h"
+#include "controls/StateButton.h"
 #include "controls/StereoLevelMeter.h"
 #include "controls/SynopticEdit.h"
 #include "model/eq/EQDSP.h"
@@ -307,6 +311,34 @@ TEST_F(SynopticFormTest, ADetachedDeviceIsLetGo) {
     page->LoadFromDevice();
     EXPECT_EQ(page->RegisteredDevice(), device_->GetSlotIndex());
 }
+
+struct AesOptionCase {
+    const char* name;
+    bool option;
+};
+void PrintTo(const AesOptionCase& c, std::ostream* os) { *os << c.name; }
+
+class SynopticAesOptionTest : public SynopticFormTest,
+                              public ::testing::WithParamInterface<AesOptionCase> {};
+
+TEST_P(SynopticAesOptionTest, TheOptionEnablesTheAesInputAndLightsItsOutput) {
+    const bool option = GetParam().option;
+    // Identity word 42 tells the option; it is read at registration.
+    peer_.SetWords(0x402000 + 2 * 42, {static_cast<std::uint16_t>(option ? 1 : 0)});
+    StartEqualiser();
+    CSynopticForm* page = MakePage();
+    EXPECT_EQ(page->InputSelector()->IsPointEnabled(eqsyn::INPUT_AES), option);
+    EXPECT_EQ(page->AesStateButton()->isEnabled(), option);
+    EXPECT_EQ(page->Button(CSynopticForm::AES_BUTTON)->isEnabled(), option);
+    const auto* aesOut = dynamic_cast<const CLineFigure*>(page->Figures()[20].get());
+    ASSERT_NE(aesOut, nullptr);
+    EXPECT_EQ(aesOut->Color(), option ? eqsyn::GREEN : eqsyn::GREY);
+}
+
+INSTANTIATE_TEST_SUITE_P(Identity, SynopticAesOptionTest,
+                         ::testing::Values(AesOptionCase{"WithoutTheOption", false},
+                                           AesOptionCase{"WithTheOption", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SynopticFormTest, ACrossoverLeavesThePageDisabled) {
     StartCrossover();
