@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <algorithm>
 
+#include "app/ChildGuestViews.h"
 #include "app/CommandIds.h"
 #include "app/Floater.h"
 #include "app/InfoFloater.h"
@@ -15,6 +16,7 @@
 #include "bus/Device.h"
 #include "bus/WindowMessages.h"
 #include "graph/EQGraphCtrl.h"
+#include "graph/GraphicEQView.h"
 #include "graph/TrellGraphCtrl.h"
 #include "platform/qt/CommandRouter.h"
 
@@ -62,6 +64,12 @@ void CChildView::CreateViews(CommandRouter& router, QMenu& serialPortMenu) {
     analyser_ = std::make_unique<CRTAThread>(this, ToWidget(ANALYSER_RECT), &system_);
     analyser_->InitInstance();
     ShowAnalyser();
+    guestView_ = new CGraphicEQView(&system_, this);
+    guestView_->setGeometry(ToWidget(graphRect_));
+    guestView_->hide();
+    guestView_->OnInitialUpdate();
+    ownGuestViews_ = std::make_unique<CChildGuestViews>(*this);
+    if (guestViews_ == nullptr) guestViews_ = ownGuestViews_.get();
     CreateBlockDiagram(DEVICE_CLASS_XO, TRELL_SYNOPTIC_RECT);
     CreateTrellGraph();
 
@@ -161,6 +169,8 @@ void CChildView::CreateGraph() {
     eqGraph_->setGeometry(ToWidget(graphRect_));
     eqGraph_->Initialize(&system_, ReadoutOf(DEVICE_CLASS_EQ));
     eqGraph_->setVisible(shownFamily_ == DEVICE_CLASS_EQ);
+    if (guestView_) guestView_->setGeometry(ToWidget(graphRect_));
+    if (shownFamily_ == DEVICE_CLASS_EQ) ShowGuestView();
 }
 
 void CChildView::CreateTrellGraph() {
@@ -214,6 +224,7 @@ LResult CChildView::OnActiveDeviceChanged(WParam index) {
         if (eqGraph_) eqGraph_->setVisible(deviceClass == DEVICE_CLASS_EQ);
         if (trellGraph_) trellGraph_->setVisible(deviceClass == DEVICE_CLASS_XO);
         if (deviceClass == DEVICE_CLASS_EQ) ShowGuestView();
+        if (guestView_ && deviceClass != DEVICE_CLASS_EQ) guestView_->hide();
         ShowAnalyser();
     }
     update();

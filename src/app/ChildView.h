@@ -20,6 +20,7 @@
 class CDeviceQuestionGate;
 class CEQGraphCtrl;
 class CFloater;
+class CGraphicEQView;
 class CGuestViewSwitch;
 class CRTAThread;
 class CTrellGraphCtrl;
@@ -75,14 +76,19 @@ class CChildView : public MessageWindow<QFrame> {
     CFloater* GetPresetsFloater() const { return presets_; }
     // The analyser at ANALYSER_RECT; null before CreateViews.
     CRTAThread* GetAnalyser() const { return analyser_.get(); }
-    // Guest mode's swap of the equaliser graph and the graphic-equaliser view; none until the
-    // views are given.
+    // Guest mode's swap of the equaliser graph and the graphic-equaliser view, by default
+    // the window's own views.
     // Given views take guest mode's state at once, as at start when guest mode was stored.
     void SetGuestViewSwitch(CGuestViewSwitch* views);
     // "Guest Mixer...": enters or leaves guest mode, each with the password (ChildViewGuest.cpp).
     void OnGuestMixer();
+    // The guest's graphic equaliser at the graph rectangle, shown in place of the equaliser
+    // graph in guest mode.
+    CGraphicEQView* GetGuestView() const { return guestView_; }
     CFloater* GetNoDeviceFloater() const { return noDevice_; }
     CEQGraphCtrl* GetEQGraph() const { return eqGraph_; }
+    // The family whose layout is on screen (a device class; 0 before any).
+    std::uint16_t GetShownFamily() const { return shownFamily_; }
     CTrellGraphCtrl* GetTrellGraph() const { return trellGraph_; }
 
   protected:
@@ -125,11 +131,10 @@ class CChildView : public MessageWindow<QFrame> {
     // True also when the active device's locks cannot be read.
     bool IsActiveTrellLocked(int item) const;
 
-    // Integration points, created in CreateViews as their classes land: the analyser thread
-    // (CRTAThread) at ANALYSER_RECT and the guest view (CGraphicEQView).
     COverViewForm* overview_ = nullptr;
     CEQGraphCtrl* eqGraph_ = nullptr;        // a child; deleted by CreateGraph and with the window
     CTrellGraphCtrl* trellGraph_ = nullptr;  // a child
+    CGraphicEQView* guestView_ = nullptr;    // a child
     std::map<std::uint16_t, ShellPage> blockDiagrams_;  // by family
     CFloater* presets_ = nullptr;
     CFloater* noDevice_ = nullptr;
@@ -144,6 +149,7 @@ class CChildView : public MessageWindow<QFrame> {
     std::string defaultPortName_;
     const PageRegistry* pages_;
     CDeviceQuestionGate* questionGate_;
+    std::unique_ptr<CGuestViewSwitch> ownGuestViews_;
     CGuestViewSwitch* guestViews_ = nullptr;
     std::unique_ptr<CRTAThread> analyser_;
     CommandTarget commands_;

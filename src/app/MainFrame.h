@@ -39,6 +39,8 @@ class CMainFrame : public QMainWindow {
     CSystem& GetSystem();
     QMenu* GetSerialPortMenu() const { return serialPortMenu_; }
     CFloater* GetSoloFloater() const { return solo_; }
+    // The equaliser's "Device Setup" floater; its block diagram's VCA buttons show it.
+    CFloater* GetEQSetupFloater() const { return eqSetup_; }
 
   protected:
     // Stops the device manager before the window goes.

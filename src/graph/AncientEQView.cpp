@@ -1,7 +1,13 @@
 #include "graph/AncientEQView.h"
 
 #include <QMouseEvent>
+#include <QString>
 #include <chrono>
+
+#include "bus/BusConstants.h"
+#include "bus/System.h"
+#include "bus/WindowMessages.h"
+#include "graph/SystemGraphicEQLink.h"
 
 namespace {
 
@@ -11,14 +17,27 @@ constexpr int NEXT_REPEAT_MS = 25;
 
 }  // namespace
 
-CAncientEQView::CAncientEQView(QWidget* parent) : QWidget(parent) {
+CAncientEQView::CAncientEQView(QWidget* parent)
+    : CAncientEQView(-1, DEVICE_CLASS_EQ, nullptr, parent) {}
+
+CAncientEQView::CAncientEQView(int channel, std::uint16_t classMask, CSystem* system,
+                               QWidget* parent)
+    : MessageWindow<QWidget>(parent),
+      channel_(channel),
+      classMask_(classMask),
+      system_(system),
+      target_(this, classMask) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(820, 306);
     connect(&repeat_, &QTimer::timeout, this, &CAncientEQView::OnRepeatTimer);
 }
 
-CAncientEQView::~CAncientEQView() { StopWorker(); }
+CAncientEQView::~CAncientEQView() {
+    // Nothing may be posted to the view once it starts going.
+    if (registered_ && system_ != nullptr) system_->RemoveView(&target_);
+    StopWorker();
+}
 
 void CAncientEQView::StopWorker() {
     run_ = false;
@@ -27,16 +46,58 @@ void CAncientEQView::StopWorker() {
     if (sender_.joinable()) sender_.join();
 }
 
-void CAncientEQView::StartWorker(std::shared_ptr<GraphicEQLink> link) {
+GraphicEQLink* CAncientEQView::EnsureLink() {
+    if (!link_ && system_ != nullptr)
+        link_ = std::make_shared<SystemGraphicEQLink>(system_, channel_, classMask_);
+    return link_.get();
+}
+
+void CAncientEQView::StartWorker() {
     if (sender_.joinable()) return;
-    link_ = std::move(link);
+    EnsureLink();
     if (link_ && link_->HasActiveDevice()) LoadFromDevice();
     run_ = true;
     sender_ = std::thread([this] { SenderLoop(); });
+    if (system_ != nullptr) {
+        system_->AddView(&target_);
+        registered_ = true;
+    }
+}
+
+void CAncientEQView::StartWorker(std::shared_ptr<GraphicEQLink> link) {
+    if (sender_.joinable()) return;
+    link_ = std::move(link);
+    StartWorker();
+}
+
+LResult CAncientEQView::OnMessage(const PostedMessage& message) {
+    switch (message.message) {
+        case UWM_ACTIVE_DEVICE_CHANGED:
+            return OnActiveDeviceChanged(static_cast<unsigned>(message.wParam));
+        case UWM_GRAPHIC_EQ_CHANGED:
+            return OnGraphicEQChanged();
+        case UWM_DEVICE_STATE_CHANGED:
+            return OnDeviceStateChanged();
+        default:
+            return 0;
+    }
+}
+
+void CAncientEQView::UpdateCaption() {
+    // A floater is a tool window of its own; the main window and plain hosts keep their titles.
+    QWidget* frame = window();
+    if (frame == this || frame->windowType() != Qt::Tool || !link_) return;
+    if (const std::optional<std::string> name = link_->ActiveDeviceName())
+        frame->setWindowTitle(QString::fromStdString(*name));
+}
+
+long CAncientEQView::OnDeviceStateChanged() {
+    UpdateCaption();
+    return 0;
 }
 
 void CAncientEQView::LoadFromDevice() {
-    if (!link_) return;
+    if (!EnsureLink()) return;
     const std::optional<GraphicEQLink::Reading> reading = link_->Read();
     if (!reading) return;
     for (int b = 0; b < EQ_VIEW_BANDS; ++b) {
@@ -52,7 +113,8 @@ void CAncientEQView::SetBandGain(int band, double gain) {
 }
 
 long CAncientEQView::OnActiveDeviceChanged(unsigned deviceIndex) {
-    if (deviceIndex != 0xFFFF && link_ && link_->IsOfViewClass(deviceIndex)) {
+    if (deviceIndex != DEVICE_INDEX_NONE && link_ && link_->IsOfViewClass(deviceIndex)) {
+        UpdateCaption();
         LoadFromDevice();
     } else {
         setEnabled(false);

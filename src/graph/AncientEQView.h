@@ -4,13 +4,18 @@
 #include <QWidget>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
 
+#include "bus/NotifyTarget.h"
 #include "graph/AncientEQViewMath.h"
 #include "graph/GraphicEQLink.h"
 #include "platform/Event.h"
+#include "platform/qt/MessageWindow.h"
+
+class CSystem;
 
 // The view of a channel's 30-band graphic equaliser: thirty faders with arrows, readouts and
 // band captions, dB captions on both sides and a "Flat" button. Knobs are dragged (across
@@ -21,17 +26,34 @@
 // sender writes the latest copy to that edit's function, so changes faster than the bus are
 // merged and an edit never reaches a device activated after it began. The destructor joins the
 // sender before anything it can reach is freed.
-class CAncientEQView : public QWidget {
-    Q_OBJECT
-
+//
+// Messages: the view registers itself with the device manager when it starts and handles the
+// active-device change, its function's change and the device-state change itself; it removes
+// the registration before it is destroyed.
+class CAncientEQView : public MessageWindow<QWidget> {
   public:
     enum PressedPart { NONE = 0, UP = 1, DOWN = 2, KNOB = 3, FLAT = 4 };
 
+    // Function 0 of `channel` (-1: the device's selected channel) on the active device of
+    // class `classMask`.
+    CAncientEQView(int channel, std::uint16_t classMask, CSystem* system,
+                   QWidget* parent = nullptr);
+    // The current channel of an equaliser; the creator gives the system before the start.
     explicit CAncientEQView(QWidget* parent = nullptr);
     ~CAncientEQView() override;
 
-    // Keeps the link; when a device of the view's class is active, loads from it; then starts
-    // the sender thread. Only the first call acts.
+    void SetSystem(CSystem* system) { system_ = system; }
+    CSystem* GetSystem() const { return system_; }
+    int GetChannel() const { return channel_; }
+    std::uint16_t GetClassMask() const { return classMask_; }
+
+    // Once the window is in place: starts the worker.
+    virtual void OnInitialUpdate() { StartWorker(); }
+    // Only the first call acts: links to the system given (unless a link was given), loads
+    // when a device of the view's class is active, starts the sender thread and registers
+    // for the device messages.
+    void StartWorker();
+    // The same with a link of the caller's (tests use a fake).
     void StartWorker(std::shared_ptr<GraphicEQLink> link);
     // Shows the function's gains; enabled only when it is not bypassed and the view is not
     // locked. A failed lookup leaves everything as it was.
@@ -42,9 +64,16 @@ class CAncientEQView : public QWidget {
     // Takes effect at the next LoadFromDevice.
     void SetLocked(bool locked) { locked_ = locked; }
 
-    // Handlers of the private messages the host forwards; each returns 0.
+    // Handlers of the private messages; each returns 0. A device of the view's class updates
+    // the caption and loads; any other index (or none) disables the view.
     long OnActiveDeviceChanged(unsigned deviceIndex);
+    // Reloads unless a button of the view is held.
     long OnGraphicEQChanged();
+    // The caption only.
+    long OnDeviceStateChanged();
+    // In a floater (a tool window of its own), the floater's caption becomes the active
+    // device's name; elsewhere nothing changes.
+    void UpdateCaption();
 
     PressedPart Pressed() const { return pressed_; }
     int HighlightedBand() const { return highlighted_; }
@@ -52,6 +81,11 @@ class CAncientEQView : public QWidget {
     void OnRepeatTimer();
 
   protected:
+    LResult OnMessage(const PostedMessage& message) override;
+    // The link given, else one to the system (none without a system).
+    GraphicEQLink* EnsureLink();
+    GraphicEQLink* Link() const { return link_.get(); }
+    bool IsLocked() const { return locked_; }
     // Clears the run flag and joins the sender. A class that overrides SendToDevice calls it
     // in its own destructor, so that the sender never runs an override of a destroyed part.
     void StopWorker();
@@ -72,6 +106,11 @@ class CAncientEQView : public QWidget {
     void DrawBand(QPainter& painter, int band) const;
     void DrawDbCaptions(QPainter& painter) const;
 
+    int channel_ = -1;
+    std::uint16_t classMask_ = 1;
+    CSystem* system_ = nullptr;
+    CNotifyTarget target_;
+    bool registered_ = false;
     std::shared_ptr<GraphicEQLink> link_;
     // The edit of the latest press; kept until the next so that a double click goes to the same
     // device.

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "graph/AncientEQViewMath.h"
 
@@ -39,4 +40,10 @@ class GraphicEQLink {
     virtual bool HasActiveDevice() = 0;
     // Begins an edit of the function on the device active now; null without one. GUI thread.
     virtual std::shared_ptr<GraphicEQEdit> BeginEdit() = 0;
+    // The active device's display name; none without a device. GUI thread.
+    virtual std::optional<std::string> ActiveDeviceName() { return std::nullopt; }
+    // The 30 gains that the stored preset's image of the selected channel holds for the
+    // graphic equaliser of the active device's first channel; none when the device, the
+    // function or the preset cannot be read. GUI thread.
+    virtual std::optional<EQViewGains> ReadPresetGains(int /*preset*/) { return std::nullopt; }
 };

@@ -1,11 +1,14 @@
 #include "graph/SystemGraphicEQLink.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "bus/Device.h"
 #include "bus/System.h"
+#include "model/ConfigImage.h"
 #include "model/FunctionUndo.h"
 #include "model/GraphicEQFunction.h"
+#include "model/eq/EQDSP.h"
 
 namespace {
 
@@ -23,14 +26,32 @@ CGraphicEQFunction* Lookup(CSystem* system, int channel, std::uint16_t mask) {
     }
 }
 
+// Registered with a device, it keeps the device alive after it is replaced in its slot; the
+// device's messages to it are dropped.
+class DeviceHold : public MessageTarget {
+  public:
+    using MessageTarget::Post;
+    void Post(const PostedMessage& /*message*/) override {}
+};
+
 }  // namespace
 
 // The function found at the press and a snapshot of it taken then; sends and the undo record
-// go to that function whatever is made active later.
+// go to that function whatever is made active later. The device is held until the edit goes,
+// so that a device replaced meanwhile is not deleted under a send.
 class SystemGraphicEQLink::Edit : public GraphicEQEdit {
   public:
     explicit Edit(CGraphicEQFunction* function)
-        : function_(function), snapshot_(function->Clone()) {}
+        : function_(function), device_(function->GetDevice()), snapshot_(function->Clone()) {
+        if (device_) device_->AddView(&hold_);
+    }
+    ~Edit() override {
+        snapshot_.reset();
+        // The last to let go of a replaced device deletes it.
+        if (device_) device_->RemoveView(&hold_);
+    }
+    Edit(const Edit&) = delete;
+    Edit& operator=(const Edit&) = delete;
 
     void SendGains(const EQViewGains& gains) override {
         CGraphicEQFunction::Gains g{};
@@ -38,13 +59,14 @@ class SystemGraphicEQLink::Edit : public GraphicEQEdit {
         function_->SetGains(g);
     }
     void StoreUndo() override {
-        if (!snapshot_ || !function_->GetDevice()) return;
-        function_->GetDevice()->SetUndo(
-            std::make_unique<CFunctionUndo>(function_, std::move(snapshot_)));
+        if (!snapshot_ || !device_) return;
+        device_->SetUndo(std::make_unique<CFunctionUndo>(function_, std::move(snapshot_)));
     }
 
   private:
     CGraphicEQFunction* function_;
+    CDevice* device_;
+    DeviceHold hold_;
     std::unique_ptr<CDSPFunction> snapshot_;
 };
 
@@ -60,12 +82,8 @@ std::optional<GraphicEQLink::Reading> SystemGraphicEQLink::Read() {
 }
 
 bool SystemGraphicEQLink::IsOfViewClass(unsigned deviceIndex) {
-    if (!system_) return false;
-    try {
-        return system_->GetSlot(static_cast<int>(deviceIndex))->GetDeviceClass() == classMask_;
-    } catch (...) {
-        return false;
-    }
+    if (!system_ || deviceIndex >= MAX_DEVICES) return false;
+    return system_->GetSlot(static_cast<int>(deviceIndex))->GetDeviceClass() == classMask_;
 }
 
 bool SystemGraphicEQLink::HasActiveDevice() {
@@ -76,4 +94,35 @@ std::shared_ptr<GraphicEQEdit> SystemGraphicEQLink::BeginEdit() {
     CGraphicEQFunction* f = Lookup(system_, channel_, classMask_);
     if (!f) return nullptr;
     return std::make_shared<Edit>(f);
+}
+
+std::optional<std::string> SystemGraphicEQLink::ActiveDeviceName() {
+    if (!system_ || !HasActiveDevice()) return std::nullopt;
+    return system_->GetActiveDeviceName();
+}
+
+std::optional<EQViewGains> SystemGraphicEQLink::ReadPresetGains(int preset) {
+    // The reference is kept with the first channel's equaliser; the data is the selected
+    // channel's image of the preset.
+    const CGraphicEQFunction* f = Lookup(system_, 0, classMask_);
+    if (!f || !f->GetDevice()) return std::nullopt;
+    try {
+        CDevice& device = *f->GetDevice();
+        const std::uint8_t* data = device.GetPresetData(preset);
+        // A read that failed leaves the entry unloaded and its data stale.
+        const CPreset* entry = device.GetPresetEntry(preset - 1);
+        if (data == nullptr || entry == nullptr || !entry->IsLoaded()) return std::nullopt;
+        std::vector<std::uint16_t> words(CEQDSP::IMAGE_WORDS);
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            words[i] = static_cast<std::uint16_t>(data[2 * i] | data[2 * i + 1] << 8);
+        }
+        const ConfigImage image(std::move(words));
+        CGraphicEQFunction::Gains g{};
+        f->GainsFromCoefficients(image, g);
+        EQViewGains gains{};
+        std::copy(g.begin(), g.end(), gains.begin());
+        return gains;
+    } catch (...) {
+        return std::nullopt;  // the preset could not be read: the caller keeps what it had
+    }
 }

@@ -17,6 +17,8 @@ class SystemGraphicEQLink : public GraphicEQLink {
     bool IsOfViewClass(unsigned deviceIndex) override;
     bool HasActiveDevice() override;
     std::shared_ptr<GraphicEQEdit> BeginEdit() override;
+    std::optional<std::string> ActiveDeviceName() override;
+    std::optional<EQViewGains> ReadPresetGains(int preset) override;
 
   private:
     class Edit;

@@ -7,11 +7,13 @@
 #include "pages_eq/CompressorLimiterFrom.h"
 #include "pages_eq/DelayForm.h"
 #include "pages_eq/DeviceSetupForm.h"
+#include "pages_eq/EqualizerForm.h"
 #include "pages_eq/HPLPForm.h"
 #include "pages_eq/HardLimiterFrom.h"
 #include "pages_eq/MIDIForm.h"
 #include "pages_eq/ParametricForm.h"
 #include "pages_eq/ShelvingForm.h"
+#include "pages_eq/SynopticForm.h"
 
 namespace {
 // A page of the family made with the floater's system and no commands of its own.
@@ -26,6 +28,13 @@ void RegisterPage(PageRegistry& pages, PageKind kind) {
 }  // namespace
 
 void RegisterEQPages(PageRegistry& pages) {
+    pages.Register({DEVICE_CLASS_EQ, PageKind::BlockDiagram}, [](const PageContext& context) {
+        auto* page = new CSynopticForm(context.parent);
+        page->SetSystem(context.system);
+        page->SetPages(context.pages);
+        return ShellPage{page, &page->Commands()};
+    });
+    RegisterPage<CEqualizerForm>(pages, PageKind::GraphicEQ);
     RegisterPage<CParametricForm>(pages, PageKind::Parametric);
     RegisterPage<CShelvingForm>(pages, PageKind::Shelving);
     RegisterPage<CHPLPForm>(pages, PageKind::HighLowPass);

@@ -147,7 +147,8 @@ void CEQDevice::RecallPreset(int preset, bool /*mute*/) {
 void CEQDevice::RecallFactoryDefault() { RecallPreset(1, false); }
 
 std::uint8_t* CEQDevice::GetPresetData(int preset) {
-    CheckPreset(preset);
+    // The entry after the last preset (41) holds the guest view's reference curve.
+    if (preset < 1 || preset > PRESETS + 1) throw CorvanixError("invalid preset index");
     CPreset& entry = *presets_[static_cast<std::size_t>(preset - 1)];
     std::vector<std::uint8_t>& data = entry.Data();
     if (!entry.IsLoaded()) {
