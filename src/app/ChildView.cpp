@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/ChildGuestViews.h"
+#include "app/ChildGuestViews.h"
 #include "app/CommandIds.h"
 #include "app/Floater.h"
 #include "app/InfoFloater.h"

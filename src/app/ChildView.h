@@ -80,6 +80,7 @@ class CChildView : public MessageWindow<QFrame> {
     // the window's own views.
     // Given views take guest mode's state at once, as at start when guest mode was stored.
     void SetGuestViewSwitch(CGuestViewSwitch* views);
+    CGuestViewSwitch* GetGuestViewSwitch() const { return guestViews_; }
     // "Guest Mixer...": enters or leaves guest mode, each with the password (ChildViewGuest.cpp).
     void OnGuestMixer();
     // The guest's graphic equaliser at the graph rectangle, shown in place of the equaliser
@@ -87,8 +88,6 @@ class CChildView : public MessageWindow<QFrame> {
     CGraphicEQView* GetGuestView() const { return guestView_; }
     CFloater* GetNoDeviceFloater() const { return noDevice_; }
     CEQGraphCtrl* GetEQGraph() const { return eqGraph_; }
-    // The family whose layout is on screen (a device class; 0 before any).
-    std::uint16_t GetShownFamily() const { return shownFamily_; }
     CTrellGraphCtrl* GetTrellGraph() const { return trellGraph_; }
 
   protected:

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "AppFixture.h"
+#include "app/GuestViewSwitch.h"
 #include "app/SystemClientForm.h"
+#include "graph/EQGraphCtrl.h"
 #include "graph/GraphicEQView.h"
 #include "pages_eq/EQPages.h"
 #include "pages_eq/SynopticForm.h"
@@ -44,8 +46,12 @@ TEST_F(EQBlockDiagram, InGuestModeTheGuestEqualiserIsShownForAnEqualiser) {
     System().SetActiveDevice(0, CHANNEL_KEEP, false);
     ASSERT_TRUE(WaitUntil([&] { return View().GetShownFamily() == DEVICE_CLASS_EQ; }));
     EXPECT_TRUE(View().GetGuestView()->isVisible());
+    EXPECT_FALSE(View().GetEQGraph()->isVisible()) << "the guest sees no response graph";
     EXPECT_EQ(View().GetGuestView()->geometry(), CChildView::ToWidget(View().GetGraphRect()));
     System().SetGuest(false);
+    View().GetGuestViewSwitch()->ShowGuestView(false);
+    EXPECT_TRUE(View().GetEQGraph()->isVisible());
+    EXPECT_FALSE(View().GetGuestView()->isVisible());
 }
 
 }  // namespace
