@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "app/ChildGuestViews.h"
-#include "app/ChildGuestViews.h"
 #include "app/CommandIds.h"
 #include "app/Floater.h"
 #include "app/InfoFloater.h"
