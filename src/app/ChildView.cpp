@@ -7,6 +7,7 @@
 #include "app/Floater.h"
 #include "app/InfoFloater.h"
 #include "app/OverViewForm.h"
+#include "app/PresetForm.h"
 #include "app/RectEdges.h"
 #include "app/SystemClientForm.h"
 #include "bus/Device.h"
@@ -19,7 +20,8 @@ CChildView::CChildView(const ShellServices& services, QWidget* parent)
       target_(this, CLASS_MASK_BOTH),
       listPorts_(services.listSerialPorts),
       defaultPortName_(services.defaultPortName),
-      pages_(services.pages) {
+      pages_(services.pages),
+      clipboard_(services.clipboard) {
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     system_.SetScanDuration(services.scanDuration);
     RegisterCommands();
@@ -47,12 +49,15 @@ void CChildView::CreateViews(CommandRouter& router, QMenu& serialPortMenu) {
     CreateBlockDiagram(DEVICE_CLASS_EQ, SYNOPTIC_RECT);
     overview_ = new COverViewForm(this);
     overview_->SetSystem(&system_);
+    overview_->SetClipboard(clipboard_);
     overview_->setGeometry(ToWidget(OVERVIEW_RECT));
     overview_->show();
     CreateGraph();
     CreateBlockDiagram(DEVICE_CLASS_XO, TRELL_SYNOPTIC_RECT);
 
-    presets_ = new CFloater("Device Preset", {}, &system_, this);  // page: CPresetForm
+    presets_ = new CFloater(
+        "Device Preset", [](CFloater& floater) { return new CPresetForm(&floater); }, &system_,
+        this);
     presets_->Create("Device Presets", {}, RectFromEdges(50, 50, 500, 425));
 
     noDevice_ = new CFloater(
@@ -64,7 +69,8 @@ void CChildView::CreateViews(CommandRouter& router, QMenu& serialPortMenu) {
 
 void CChildView::CreateBlockDiagram(std::uint16_t family, const QRect& rect) {
     if (pages_ == nullptr) return;
-    const ShellPage made = pages_->Create({family, PageKind::BlockDiagram}, &system_, this);
+    const ShellPage made =
+        pages_->Create({family, PageKind::BlockDiagram}, &system_, this, clipboard_);
     if (made.page == nullptr) return;
     blockDiagrams_[family] = made;
     QWidget* page = made.page;

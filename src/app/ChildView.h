@@ -112,5 +112,6 @@ class CChildView : public MessageWindow<QFrame> {
     std::function<std::vector<std::string>()> listPorts_;
     std::string defaultPortName_;
     const PageRegistry* pages_;
+    CSettingsClipboard* clipboard_;
     CommandTarget commands_;
 };

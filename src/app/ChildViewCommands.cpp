@@ -1,6 +1,7 @@
 // The commands of the client window and their update rules.
 #include "app/ChildView.h"
 #include "app/CommandIds.h"
+#include "app/DeviceLineupDialog.h"
 #include "app/TrellFamily.h"
 #include "bus/Device.h"
 #include "bus/DeviceState.h"
@@ -78,12 +79,21 @@ void CChildView::RegisterCommands() {
         ui.Enable(system_.GetActiveDeviceClass() == DEVICE_CLASS_XO);
     });
 
-    // Integration points, enabled once their parts land: "Device Line-up..." (ID_DEVICE_LINEUP,
-    // the line-up dialog), "Guest Mixer..." (ID_GUEST_MIXER, guest mode), "Noise" (ID_NOISE,
-    // the equaliser block-diagram page), the Q-factor items (ID_EQ_Q_FIRST to ID_EQ_Q_LAST, the
-    // graph controls), the device-owner settings and both owner passwords
-    // (ID_DEVICE_OWNER_SETTINGS, ID_DEVICE_OWNER_PASSWORD, ID_PRESET_OWNER_PASSWORD, the owner
-    // dialogs).
+    commands_.OnCommand(ID_DEVICE_LINEUP, [this] {
+        CDeviceLineupDialog dialog(this);
+        dialog.SetSystem(&system_);
+        dialog.exec();
+    });
+    commands_.OnUpdate(ID_DEVICE_LINEUP, [this](CommandUi& ui) {
+        ui.Enable(system_.GetDeviceCount() > 0 && !system_.IsSolo() && !system_.IsGuest() &&
+                  portName_ != CSystem::OFFLINE_PORT_NAME);
+    });
+
+    // Integration points, enabled once their parts land: "Guest Mixer..." (ID_GUEST_MIXER, guest
+    // mode), "Noise" (ID_NOISE, the equaliser block-diagram page), the Q-factor items
+    // (ID_EQ_Q_FIRST to ID_EQ_Q_LAST, the graph controls), the device-owner settings and both owner
+    // passwords (ID_DEVICE_OWNER_SETTINGS, ID_DEVICE_OWNER_PASSWORD, ID_PRESET_OWNER_PASSWORD, the
+    // owner dialogs).
 }
 
 void CChildView::OnShowRta() {

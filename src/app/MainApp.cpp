@@ -28,11 +28,13 @@ CMainApp::CMainApp()
       ownResources_(std::make_unique<QtResourceStore>()),
       services_(ProductServices(*ownProfile_, *ownUi_, *ownResources_)),
       instance_(services_.runtimeFolder) {
+    services_.clipboard = &clipboard_;
     RegisterCommands();
 }
 
 CMainApp::CMainApp(ShellServices services)
     : services_(std::move(services)), instance_(services_.runtimeFolder) {
+    services_.clipboard = &clipboard_;
     RegisterCommands();
 }
 

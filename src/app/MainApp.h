@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/SettingsClipboard.h"
 #include "app/ShellServices.h"
 #include "app/SingleInstance.h"
 #include "platform/qt/CommandTarget.h"
@@ -49,6 +50,7 @@ class CMainApp {
 
     CMainFrame* GetMainFrame() const { return frame_.get(); }
     CommandTarget& Commands() { return commands_; }
+    CSettingsClipboard& GetClipboard() { return clipboard_; }
 
   private:
     void RegisterCommands();
@@ -60,8 +62,8 @@ class CMainApp {
     std::unique_ptr<ResourceStore> ownResources_;  // outlives the device manager
     ShellServices services_;
     CSingleInstance instance_;
-    // Integration point: the settings clipboard (CSettingsClipboard) is the second member of
-    // the application object; the overview and the pages reach it from here.
+    // The overview and the pages reach it through the services; it outlives the frame.
+    CSettingsClipboard clipboard_;
     CommandTarget commands_;
     std::unique_ptr<CMainFrame> frame_;
 };
