@@ -273,6 +273,8 @@ void CPresetForm::OnStore() {
         device->StorePreset(*row + 1, true);
         if (QTreeWidgetItem* item = list_->topLevelItem(*row))
             item->setText(1, DescriptionOf(*preset));
+        // A preset just stored can be recalled, cleared and saved at once.
+        SetRowButtons();
     } catch (...) {
     }
 }
