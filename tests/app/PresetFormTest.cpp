@@ -35,19 +35,19 @@ TEST_P(PresetRights, FollowTheUsedBitAndThePermissionBits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, PresetRights,
-    ::testing::Values(
-        RightsCase{"unused", 0, {false, true, false, true, false}},
-        RightsCase{"used", PRESET_FLAG_USED, {true, true, true, true, true}},
-        RightsCase{"used, recall denied",
-                   PRESET_FLAG_USED | PRESET_LOCK_RECALL,
-                   {true, true, true, true, false}},
-        RightsCase{"used, store and clear denied",
-                   PRESET_FLAG_USED | PRESET_LOCK_STORE | PRESET_LOCK_CLEAR,
-                   {true, true, false, false, true}},
-        RightsCase{"used, disk denied both ways",
-                   PRESET_FLAG_USED | PRESET_LOCK_LOAD | PRESET_LOCK_SAVE,
-                   {false, false, true, true, true}},
-        RightsCase{"unused, everything denied", 0x1F, {false, false, false, false, false}}),
+    ::testing::Values(RightsCase{"unused", 0, {false, true, false, true, false}},
+                      RightsCase{"used", PRESET_FLAG_USED, {true, true, true, true, true}},
+                      RightsCase{"used, recall denied",
+                                 PRESET_FLAG_USED | PRESET_LOCK_RECALL,
+                                 {true, true, true, true, false}},
+                      RightsCase{"used, store and clear denied",
+                                 PRESET_FLAG_USED | PRESET_LOCK_STORE | PRESET_LOCK_CLEAR,
+                                 {true, true, false, false, true}},
+                      RightsCase{"used, disk denied both ways",
+                                 PRESET_FLAG_USED | PRESET_LOCK_LOAD | PRESET_LOCK_SAVE,
+                                 {false, false, true, true, true}},
+                      RightsCase{
+                          "unused, everything denied", 0x1F, {false, false, false, false, false}}),
     [](const ::testing::TestParamInfo<RightsCase>& info) {
         std::string name;
         for (const char* c = info.param.what; *c; ++c) {
