@@ -1,0 +1,135 @@
+// The Edit menu's settings copy and paste on an equaliser processor (a simulated M20 on a
+// pseudo-terminal, through the product's port and bus worker): a copy of the blocks of one
+// channel pastes onto the channel selected at the time of the paste.
+#include <gtest/gtest.h>
+
+#include "AppFixture.h"
+#include "app/CommandIds.h"
+#include "app/EQFamily.h"
+#include "app/SettingsClipboard.h"
+#include "model/ParametricFunction.h"
+#include "model/eq/EQDeviceFactory.h"
+#include "model/eq/EQFunctionIds.h"
+#include "model/eq/GainFunction.h"
+#include "platform/posix/PosixSerialPort.h"
+#include "support/SimulatedEqualiserPeer.h"
+#include "support/StandInResources.h"
+
+namespace {
+
+class EqualiserClipboard : public AppFixture {
+  protected:
+    EqualiserClipboard() : peer_(0x0042) {
+        const auto block = CEQDeviceState::DefaultStateBlock();
+        peer_.SetWords(SimulatedEqualiserPeer::STATE_BLOCK, {block.begin(), block.end()});
+        AddStandInImages(resources_);
+    }
+    ~EqualiserClipboard() override { app_.reset(); }  // the line goes before its far side
+
+    void StartEqualiser() {
+        ShellServices services = Services();
+        services.system.makePort = [] { return std::make_unique<PosixSerialPort>(); };
+        services.system.makeDevice = &MakeEQDevice;
+        services.system.resources = &resources_;
+        const std::string path = peer_.SlavePath();
+        services.listSerialPorts = [path] { return std::vector<std::string>{path}; };
+        profile_.WriteProfileString("COM", "port", path);
+        app_ = std::make_unique<CMainApp>(services);
+        ASSERT_TRUE(app_->InitInstance());
+        ASSERT_TRUE(WaitForDevices(1));
+        ASSERT_TRUE(WaitForActive(0));
+        ASSERT_NE(EQAccess(&System()).Active(), nullptr);
+    }
+    template <class F>
+    F& Function(int channel, std::uint16_t id) {
+        return *dynamic_cast<F*>(
+            System().GetFunction(-1, static_cast<std::uint16_t>(channel), id, DEVICE_CLASS_EQ));
+    }
+    std::array<double, 3> Band(int channel, int band) {
+        std::array<double, 3> p{};
+        Function<CParametricFunction>(channel, static_cast<std::uint16_t>(band))
+            .GetParams(p[0], p[1], p[2]);
+        return p;
+    }
+    std::array<double, 2> Gains(int channel) {
+        std::array<double, 2> g{};
+        Function<CGainFunction>(channel, eq::FUNC_GAIN).GetGains(g[0], g[1]);
+        return g;
+    }
+    void SelectChannel(std::uint16_t channel) {
+        System().SetActiveDevice(0, channel, false);
+        ASSERT_TRUE(
+            WaitUntil([&] { return System().GetSlot(0)->GetSelectedChannel() == channel; }));
+    }
+    CSettingsClipboard& Clipboard() { return app_->GetClipboard(); }
+
+    SimulatedEqualiserPeer peer_;
+    MemoryResourceStore resources_;
+};
+
+TEST_F(EqualiserClipboard, AnEmptyClipboardOffersNoPaste) {
+    StartEqualiser();
+    const CommandUi paste = Ui(ID_PASTE_SETTINGS);
+    EXPECT_EQ(paste.Enabled(), std::optional<bool>(false));
+    EXPECT_EQ(paste.Text(), std::optional<QString>("Paste ..."));
+    EXPECT_EQ(Ui(ID_COPY_ALL_ABOVE).Enabled(), std::optional<bool>(true));
+}
+
+TEST_F(EqualiserClipboard, AllAbovePastesEveryBlockAndTheDelayOntoTheSelectedChannel) {
+    StartEqualiser();
+    SelectChannel(0);
+    Function<CParametricFunction>(0, 3).SetParams(1250.0, -6.0, 2.5);
+    Function<CParametricFunction>(0, 10).SetParams(9000.0, 4.0, 1.0);
+    Function<CGainFunction>(0, eq::FUNC_GAIN).SetGains(-3.0, -9.0);
+    EQAccess(&System()).State()->SetDelay(1440, false);
+    const auto band3 = Band(0, 3);
+    const auto band10 = Band(0, 10);
+    const auto gains = Gains(0);
+    ASSERT_NE(Band(1, 3), band3);
+
+    ASSERT_TRUE(Router().Execute(ID_COPY_ALL_ABOVE));
+    ASSERT_EQ(Clipboard().GetKind(), CLIP_EQ_LIST);
+    EXPECT_EQ(Clipboard().GetName(), "All");
+    const CClipList* list = Clipboard().GetItem()->List();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->size(), 19u);
+    EXPECT_EQ(list->front()->GetName(), "Equaliser");
+    EXPECT_EQ((*list)[16]->GetName(), "Gain");
+    EXPECT_EQ((*list)[17]->GetName(), "HardLimiter");
+    EXPECT_EQ(list->back()->GetKind(), CLIP_EQ_DELAY);
+    EXPECT_EQ(Ui(ID_PASTE_SETTINGS).Text(), std::optional<QString>("Paste All"));
+
+    SelectChannel(1);
+    ASSERT_EQ(Ui(ID_PASTE_SETTINGS).Enabled(), std::optional<bool>(true));
+    ASSERT_TRUE(Router().Execute(ID_PASTE_SETTINGS));
+    EXPECT_EQ(Band(1, 3), band3);
+    EXPECT_EQ(Band(1, 10), band10);
+    EXPECT_EQ(Gains(1), gains);
+    EXPECT_EQ(EQAccess(&System()).State()->GetDelay(), 1440u);
+    EXPECT_TRUE(ui_.Messages().empty()) << "no failure";
+
+    // What the processor holds, read back.
+    EQAccess(&System()).Active()->ReloadConfiguration();
+    const auto near = [](const std::array<double, 3>& got, const std::array<double, 3>& want) {
+        return std::abs(got[0] - want[0]) < want[0] * 1e-3 && std::abs(got[1] - want[1]) < 1e-2 &&
+               std::abs(got[2] - want[2]) < want[2] * 1e-2;
+    };
+    EXPECT_TRUE(near(Band(1, 3), band3));
+}
+
+TEST_F(EqualiserClipboard, ASingleBandCopyPastesAsOftenAsAsked) {
+    StartEqualiser();
+    SelectChannel(0);
+    Function<CParametricFunction>(0, 2).SetParams(400.0, 5.0, 3.0);
+    ASSERT_TRUE(Router().Execute(ID_COPY_PARAMETRIC_2));
+    EXPECT_EQ(Clipboard().GetKind(), CLIP_EQ_FUNCTION);
+    EXPECT_EQ(Clipboard().GetName(), "P2");
+    SelectChannel(1);
+    ASSERT_TRUE(Router().Execute(ID_PASTE_SETTINGS));
+    EXPECT_EQ(Band(1, 2), Band(0, 2));
+    Function<CParametricFunction>(1, 2).SetParams(100.0, 0.0, 1.0);
+    ASSERT_TRUE(Router().Execute(ID_PASTE_SETTINGS));
+    EXPECT_EQ(Band(1, 2), Band(0, 2)) << "the item stays on the clipboard";
+}
+
+}  // namespace
