@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "AppFixture.h"
@@ -168,7 +169,8 @@ TEST_F(PresetPage, EscapeInTheRecallQuestionRecallsNothing) {
     Gain(4).SetGain(0);
     int result = -1;
     page.SetDialogRunner([&](QDialog& dialog) {
-        dialog.reject();  // what Escape does
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
         result = dynamic_cast<CThreeButtonDialog&>(dialog).GetResult();
         return dialog.result();
     });
@@ -194,6 +196,37 @@ TEST_F(PresetPage, ClearAsksFirstAndEmptiesTheRow) {
     page.OnClear();
     EXPECT_FALSE(Device().GetPresetEntry(1)->IsUsed());
     EXPECT_TRUE(page.List()->topLevelItem(1)->text(1).isEmpty());
+}
+
+// On an equaliser the recall offers no mute, and the whole-device buttons are there.
+using PresetPageOfBothFamilies = AppFixture;
+
+TEST_F(PresetPageOfBothFamilies, OnAnEqualiserRecallAndMuteIsGreyedAndTheWholeDeviceButtonsShow) {
+    StartWithEqAndCrossover();
+    auto* page = dynamic_cast<CPresetForm*>(View().GetPresetsFloater()->Page());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return page->List()->topLevelItemCount() > 0; }));
+    for (auto index : {CPresetForm::CLEAR_ALL, CPresetForm::STORE_ALL_TO_DISK,
+                       CPresetForm::LOAD_ALL_FROM_DISK}) {
+        EXPECT_FALSE(page->Button(index)->isHidden()) << index;
+        EXPECT_TRUE(page->Button(index)->isEnabled()) << index;
+    }
+    std::optional<bool> mute;
+    page->SetDialogRunner([&](QDialog& dialog) {
+        mute = dynamic_cast<CThreeButtonDialog&>(dialog).ButtonAt(2)->isEnabled();
+        return int(QDialog::Rejected);
+    });
+    page->SelectRow(0);
+    page->OnRecall();
+    EXPECT_EQ(mute, std::optional<bool>(false));
+
+    // The crossover hides them again.
+    ChooseActive(1);
+    ASSERT_TRUE(WaitUntil([&] { return page->Button(CPresetForm::CLEAR_ALL)->isHidden(); }));
+    EXPECT_EQ(page->SelectedRow(), std::nullopt) << "another device's list";
+    page->SelectRow(0);
+    page->OnRecall();
+    EXPECT_EQ(mute, std::optional<bool>(true));
 }
 
 }  // namespace
