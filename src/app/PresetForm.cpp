@@ -214,7 +214,10 @@ void CPresetForm::ShowWholeDeviceButtons() {
 
 void CPresetForm::LoadFromDevice() {
     const CDevice* device = Device();
-    if (device != nullptr && device == device_) {
+    // A new object may take the address of one that has gone: the rows must fit it too.
+    const bool same = device != nullptr && device == device_ &&
+                      list_->topLevelItemCount() == static_cast<int>(device->GetPresetCount());
+    if (same) {
         Refresh();
         SetRowButtons();
     } else {

@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "AppFixture.h"
+#include "EqualiserProgram.h"
 #include "app/Floater.h"
 #include "app/PresetForm.h"
 #include "app/StorePresetDlg.h"
@@ -227,6 +228,37 @@ TEST_F(PresetPageOfBothFamilies, OnAnEqualiserRecallAndMuteIsGreyedAndTheWholeDe
     page->SelectRow(0);
     page->OnRecall();
     EXPECT_EQ(mute, std::optional<bool>(true));
+}
+
+using EqualiserPresetPage = EqualiserProgram;
+
+TEST_F(EqualiserPresetPage, ClearAllKeepsOnlyTheFirstPreset) {
+    StartEqualiser();
+    auto* page = dynamic_cast<CPresetForm*>(View().GetPresetsFloater()->Page());
+    ASSERT_NE(page, nullptr);
+    CDevice& device = *EQAccess(&System()).Active();
+    ASSERT_TRUE(WaitUntil([&] {
+        return page->List()->topLevelItemCount() == static_cast<int>(device.GetPresetCount());
+    }));
+    for (int i = 0; i < 3; ++i) {
+        device.GetPresetEntry(i)->SetName("Room " + std::to_string(i + 1));
+        device.GetPresetEntry(i)->SetUsed(true);
+    }
+    page->LoadFromDevice();
+    ASSERT_TRUE(page->List()->topLevelItem(2)->text(1).startsWith("Room 3  "));
+
+    ui_.SetAnswer(MessageResult::Yes);
+    page->OnClearAll();
+    const auto messages = ui_.Messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().text, CPresetForm::CLEAR_ALL_QUESTION);
+    // The device makes the first one its factory preset.
+    EXPECT_TRUE(page->List()->topLevelItem(0)->text(1).startsWith("Factory Default  "));
+    for (int i = 1; i < page->List()->topLevelItemCount(); ++i) {
+        EXPECT_TRUE(page->List()->topLevelItem(i)->text(1).isEmpty()) << i;
+    }
+    EXPECT_TRUE(device.GetPresetEntry(0)->IsUsed());
+    EXPECT_FALSE(device.GetPresetEntry(1)->IsUsed());
 }
 
 }  // namespace
