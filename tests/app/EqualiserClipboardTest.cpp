@@ -5,6 +5,7 @@
 
 #include "EqualiserProgram.h"
 #include "app/CommandIds.h"
+#include "model/DSPFunction.h"
 
 namespace {
 
@@ -73,6 +74,40 @@ TEST_F(EqualiserClipboard, ASingleBandCopyPastesAsOftenAsAsked) {
     Function<CParametricFunction>(1, 2).SetParams(100.0, 0.0, 1.0);
     ASSERT_TRUE(Router().Execute(ID_PASTE_SETTINGS));
     EXPECT_EQ(Band(1, 2), Band(0, 2)) << "the item stays on the clipboard";
+}
+
+// A function the device does not have stops the paste with the message; what went before it
+// stays applied.
+TEST_F(EqualiserClipboard, APasteThatFailsSaysSoAndKeepsWhatWentBefore) {
+    StartEqualiser();
+    SelectChannel(0);
+    Function<CParametricFunction>(0, 4).SetParams(640.0, -2.0, 2.0);
+    ASSERT_TRUE(Router().Execute(ID_COPY_PARAMETRIC_ALL));
+    const CClipList* bands = Clipboard().GetItem()->List();
+    ASSERT_NE(bands, nullptr);
+    EXPECT_EQ(Clipboard().GetName(), "All Parameteric");
+    EXPECT_EQ(bands->front()->GetName(), "Parametric");
+
+    struct Stranger : CDSPFunction {
+        Stranger() { functionId_ = 99; }
+    };
+    CClipList list;
+    auto band = std::make_unique<CClipboardItem>();
+    band->Set((*bands)[3]->Function()->Clone(), CLIP_EQ_FUNCTION, "P4");
+    list.push_back(std::move(band));
+    auto stranger = std::make_unique<CClipboardItem>();
+    stranger->Set(std::make_unique<Stranger>(), CLIP_EQ_FUNCTION, "?");
+    list.push_back(std::move(stranger));
+    auto item = std::make_unique<CClipboardItem>();
+    item->Set(std::move(list), CLIP_EQ_LIST, "Mixed");
+    Clipboard().SetItem(std::move(item));
+
+    SelectChannel(1);
+    ASSERT_TRUE(Router().Execute(ID_PASTE_SETTINGS));
+    const auto messages = ui_.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages.front().text, "Paste failed because of communcation error with the device");
+    EXPECT_EQ(Band(1, 4), Band(0, 4));
 }
 
 }  // namespace
