@@ -24,7 +24,8 @@ constexpr std::array<const char*, 18> FUNCTION_NAMES = {
     "P8",          "P9",  "P10", "HighPass", "LowPass", "Bass", "Treble", "Compressor-Limiter",
     "HardLimiter", "Gain"};
 
-// The order of "All Above": the equaliser, the bands, the filters, the dynamics, the gain.
+// The order of "All Above": the equaliser, the bands, the filters and shelves, the compressor,
+// the gain, the system limiter (the delay follows them).
 constexpr std::array<std::uint16_t, 18> ALL_ABOVE_ORDER = {eq::FUNC_GRAPHIC_EQ,
                                                            1,
                                                            2,

@@ -19,6 +19,8 @@
 #include "model/xover/TrellDeviceState.h"
 #include "model/xover/TrellGainFunction.h"
 #include "pages_xover/TrellFunctionIds.h"
+#include "pages_xover/TrellPages.h"
+#include "pages_xover/Trell_SynopticForm.h"
 
 namespace {
 
@@ -197,6 +199,19 @@ TEST_F(PresetPage, ClearAsksFirstAndEmptiesTheRow) {
     page.OnClear();
     EXPECT_FALSE(Device().GetPresetEntry(1)->IsUsed());
     EXPECT_TRUE(page.List()->topLevelItem(1)->text(1).isEmpty());
+}
+
+TEST_F(PresetPage, TheBlockDiagramsPresetButtonShowsThePage) {
+    RegisterTrellPages(pages_);
+    StartOffline();
+    auto* diagram = dynamic_cast<CTrell_SynopticForm*>(View().GetBlockDiagram(DEVICE_CLASS_XO));
+    ASSERT_NE(diagram, nullptr);
+    CFloater* floater = View().GetPresetsFloater();
+    ASSERT_FALSE(floater->isVisible());
+    diagram->PresetButton()->click();
+    EXPECT_TRUE(floater->isVisible());
+    EXPECT_EQ(floater->windowTitle().toStdString(), System().GetActiveDeviceName());
+    EXPECT_TRUE(Page().isEnabled());
 }
 
 // On an equaliser the recall offers no mute, and the whole-device buttons are there.
