@@ -183,6 +183,35 @@ TEST_F(PresetPage, EscapeInTheRecallQuestionRecallsNothing) {
     EXPECT_EQ(Device().GetTrellState()->GetGain(4), 0);
 }
 
+// "Recall and Mute" (button 2) recalls with every output muted, "Recall" (button 3) without.
+TEST_F(PresetPage, RecallAndMuteMutesTheOutputs) {
+    StartOffline();
+    CPresetForm& page = Page();
+    page.SelectRow(1);
+    int button = 0;
+    page.SetDialogRunner([&](QDialog& dialog) {
+        if (auto* store = dynamic_cast<CStorePresetDlg*>(&dialog)) {
+            store->StoreButton()->click();
+        } else if (auto* ask = dynamic_cast<CThreeButtonDialog*>(&dialog)) {
+            ask->ButtonAt(button)->click();
+        }
+        return dialog.result();
+    });
+    constexpr std::uint16_t OUTPUTS = 0x0FF0;
+    Device().GetTrellState()->SetMuteMask(0);
+    page.OnStore();
+    ASSERT_EQ(Device().GetTrellState()->GetMuteMask() & OUTPUTS, 0);
+
+    button = 3;
+    page.OnRecall();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Device().GetTrellState()->GetMuteMask() & OUTPUTS, 0);
+    button = 2;
+    page.OnRecall();
+    EXPECT_TRUE(
+        WaitUntil([&] { return (Device().GetTrellState()->GetMuteMask() & OUTPUTS) == OUTPUTS; }));
+}
+
 TEST_F(PresetPage, ClearAsksFirstAndEmptiesTheRow) {
     StartOffline();
     CPresetForm& page = Page();
