@@ -25,14 +25,14 @@ struct ButtonPlace {
 };
 // In button order; the row of the whole-device buttons, then that of the row buttons.
 constexpr std::array<ButtonPlace, CPresetForm::BUTTONS> BUTTON_PLACES = {{
-    {"Store All to disk...", QRect(7, 210, 70, 14)},
-    {"Load All from disk..", QRect(81, 210, 70, 14)},
-    {"Store to disk...", QRect(155, 192, 70, 14)},
-    {"Recall from disk...", QRect(229, 192, 70, 14)},
-    {"Clear...", QRect(81, 192, 70, 14)},
-    {"Clear All...", QRect(155, 210, 70, 14)},
-    {"Store...", QRect(7, 192, 70, 14)},
-    {"Recall...", QRect(229, 210, 70, 14)},
+    {"Store All to disk...", QRect(7, 190, 66, 14)},
+    {"Load All from disk..", QRect(77, 190, 66, 14)},
+    {"Store to disk...", QRect(147, 172, 66, 14)},
+    {"Recall from disk...", QRect(217, 172, 66, 14)},
+    {"Clear...", QRect(77, 172, 66, 14)},
+    {"Clear All...", QRect(147, 190, 66, 14)},
+    {"Store...", QRect(7, 172, 66, 14)},
+    {"Recall...", QRect(217, 190, 66, 14)},
 }};
 
 // The two small icons of the list: a preset (0) and the current preset (1).
@@ -59,7 +59,7 @@ CPresetForm::CPresetForm(QWidget* parent)
       runDialog_([](QDialog& dialog) { return dialog.exec(); }),
       beep_([] { QApplication::beep(); }) {
     list_ = new QTreeWidget(this);
-    list_->setGeometry(DialogRect(7, 7, 292, 178));
+    list_->setGeometry(DialogRect(7, 7, 276, 158));
     list_->setRootIsDecorated(false);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setSortingEnabled(false);

@@ -115,6 +115,23 @@ TEST_F(PresetPage, ButtonsFollowTheSelectedRowAndTheWholeDeviceButtonsStayHidden
     EXPECT_EQ(Buttons(), (CPresetForm::RowRights{false, false, false, false, false}));
 }
 
+// The list and the eight buttons fit the floater, with room for a window frame, and none covers
+// another.
+TEST_F(PresetPage, EveryControlFitsTheFloater) {
+    StartOffline();
+    CPresetForm& page = Page();
+    const QRect client = page.rect().adjusted(0, 0, -8, -32);
+    std::vector<QRect> placed{page.List()->geometry()};
+    for (int i = 0; i < CPresetForm::BUTTONS; ++i) {
+        placed.push_back(page.Button(static_cast<CPresetForm::ButtonIndex>(i))->geometry());
+    }
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        EXPECT_TRUE(client.contains(placed[i])) << i;
+        for (std::size_t j = i + 1; j < placed.size(); ++j)
+            EXPECT_FALSE(placed[i].intersects(placed[j])) << i << " " << j;
+    }
+}
+
 TEST_F(PresetPage, StoreNamesThePresetAndRecallBringsItsSettingsBack) {
     StartOffline();
     CPresetForm& page = Page();
