@@ -8,6 +8,7 @@
 #include "app/Floater.h"
 #include "app/InfoFloater.h"
 #include "app/OverViewForm.h"
+#include "app/PresetForm.h"
 #include "app/RTAThread.h"
 #include "app/RTAWnd.h"
 #include "app/RectEdges.h"
@@ -27,7 +28,8 @@ CChildView::CChildView(const ShellServices& services, QWidget* parent)
       listPorts_(services.listSerialPorts),
       defaultPortName_(services.defaultPortName),
       pages_(services.pages),
-      questionGate_(services.questionGate) {
+      questionGate_(services.questionGate),
+      clipboard_(services.clipboard) {
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     system_.SetScanDuration(services.scanDuration);
     RegisterCommands();
@@ -58,6 +60,7 @@ void CChildView::CreateViews(CommandRouter& router, QMenu& serialPortMenu) {
     overview_ = new COverViewForm(this);
     overview_->SetSystem(&system_);
     overview_->SetQuestionGate(questionGate_);
+    overview_->SetClipboard(clipboard_);
     overview_->setGeometry(ToWidget(OVERVIEW_RECT));
     overview_->show();
     CreateGraph();
@@ -73,7 +76,9 @@ void CChildView::CreateViews(CommandRouter& router, QMenu& serialPortMenu) {
     CreateBlockDiagram(DEVICE_CLASS_XO, TRELL_SYNOPTIC_RECT);
     CreateTrellGraph();
 
-    presets_ = new CFloater("Device Preset", {}, &system_, this);  // page: CPresetForm
+    presets_ = new CFloater(
+        "Device Preset", [](CFloater& floater) { return new CPresetForm(&floater); }, &system_,
+        this);
     presets_->Create("Device Presets", {}, RectFromEdges(50, 50, 500, 425));
 
     noDevice_ = new CFloater(
@@ -85,7 +90,8 @@ void CChildView::CreateViews(CommandRouter& router, QMenu& serialPortMenu) {
 
 void CChildView::CreateBlockDiagram(std::uint16_t family, const QRect& rect) {
     if (pages_ == nullptr) return;
-    const ShellPage made = pages_->Create({family, PageKind::BlockDiagram}, &system_, this);
+    const ShellPage made =
+        pages_->Create({family, PageKind::BlockDiagram}, &system_, this, clipboard_);
     if (made.page == nullptr) return;
     blockDiagrams_[family] = made;
     QWidget* page = made.page;

@@ -151,5 +151,6 @@ class CChildView : public MessageWindow<QFrame> {
     std::unique_ptr<CGuestViewSwitch> ownGuestViews_;
     CGuestViewSwitch* guestViews_ = nullptr;
     std::unique_ptr<CRTAThread> analyser_;
+    CSettingsClipboard* clipboard_;
     CommandTarget commands_;
 };

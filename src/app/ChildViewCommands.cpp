@@ -1,6 +1,7 @@
 // The commands of the client window and their update rules.
 #include "app/ChildView.h"
 #include "app/CommandIds.h"
+#include "app/DeviceLineupDialog.h"
 #include "app/TrellFamily.h"
 #include "bus/Device.h"
 #include "bus/DeviceState.h"
@@ -102,9 +103,15 @@ void CChildView::RegisterCommands() {
         }
         ui.SetCheck(ui.Id() - ID_EQ_Q_FIRST == GetEqualizerQIndex());
     });
-
-    // Integration points, enabled once their parts land: "Device Line-up..." (ID_DEVICE_LINEUP,
-    // the line-up dialog).
+    commands_.OnCommand(ID_DEVICE_LINEUP, [this] {
+        CDeviceLineupDialog dialog(this);
+        dialog.SetSystem(&system_);
+        dialog.exec();
+    });
+    commands_.OnUpdate(ID_DEVICE_LINEUP, [this](CommandUi& ui) {
+        ui.Enable(system_.GetDeviceCount() > 0 && !system_.IsSolo() && !system_.IsGuest() &&
+                  portName_ != CSystem::OFFLINE_PORT_NAME);
+    });
 }
 
 void CChildView::OnShowRta() {

@@ -30,12 +30,14 @@ CMainApp::CMainApp()
       services_(ProductServices(*ownProfile_, *ownUi_, *ownResources_)),
       instance_(services_.runtimeFolder) {
     services_.questionGate = &questionGate_;
+    services_.clipboard = &clipboard_;
     RegisterCommands();
 }
 
 CMainApp::CMainApp(ShellServices services)
     : services_(std::move(services)), instance_(services_.runtimeFolder) {
     services_.questionGate = &questionGate_;
+    services_.clipboard = &clipboard_;
     RegisterCommands();
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/DeviceQuestionGate.h"
+#include "app/SettingsClipboard.h"
 #include "app/ShellServices.h"
 #include "app/SingleInstance.h"
 #include "platform/qt/CommandTarget.h"
@@ -53,6 +54,7 @@ class CMainApp {
 
     CMainFrame* GetMainFrame() const { return frame_.get(); }
     CommandTarget& Commands() { return commands_; }
+    CSettingsClipboard& GetClipboard() { return clipboard_; }
 
   private:
     void RegisterCommands();
@@ -68,8 +70,8 @@ class CMainApp {
     CDeviceQuestionGate questionGate_;             // outlives the frame
     ShellServices services_;
     CSingleInstance instance_;
-    // Integration point: the settings clipboard (CSettingsClipboard) is the second member of
-    // the application object; the overview and the pages reach it from here.
+    // The overview and the pages reach it through the services; it outlives the frame.
+    CSettingsClipboard clipboard_;
     CommandTarget commands_;
     std::unique_ptr<CMainFrame> frame_;
 };

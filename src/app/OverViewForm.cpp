@@ -23,6 +23,7 @@ COverViewForm::COverViewForm(QWidget* parent)
         ui.Enable(system != nullptr && system->GetActiveDevice(nullptr) != DEVICE_INDEX_NONE &&
                   !system->IsGuest());
     });
+    RegisterClipboardCommands();
 }
 
 COverViewForm::~COverViewForm() {

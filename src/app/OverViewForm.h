@@ -12,6 +12,7 @@
 
 class CDeviceQuestionGate;
 class CDeviceView;
+class CSettingsClipboard;
 
 // The device overview: the column of 16 tiles at the right edge of the main window, tile i
 // showing device slot i. A click on a tile or F1 to F12 makes that device active; the
@@ -37,6 +38,10 @@ class COverViewForm : public CSystemClientForm {
     void OnDeviceDeselected(unsigned /*previous*/) override {}
     void OnDeviceStateChanged(WParam /*wParam*/, LParam /*lParam*/) override {}
 
+    // The settings clipboard of the Edit menu's settings copy and paste; without one they do
+    // nothing.
+    void SetClipboard(CSettingsClipboard* clipboard) { clipboard_ = clipboard; }
+
     // Where its commands go: the active device's tile first, then the overview itself.
     std::vector<CommandTarget*> Route();
     CommandTarget& Commands() { return commands_; }
@@ -57,11 +62,19 @@ class COverViewForm : public CSystemClientForm {
     // The firmware check of every present device, then the first valid one made active.
     void CheckDevicesAtStart();
 
+    // The Edit menu's settings copy and paste of the equaliser blocks
+    // (OverViewFormClipboard.cpp).
+    void RegisterClipboardCommands();
+    bool IsEqualiserEditable() const;
+    void OnCopyFunction(int functionId);
+    void OnCopyDelay();
+    void OnCopyAllParametric();
+    void OnCopyAllAbove();
+    void OnPasteSettings();
+
     std::array<CDeviceView*, TILES> tiles_{};
     CNotifyTarget target_;
     CommandTarget commands_;
     CDeviceQuestionGate* gate_ = nullptr;
-    // Integration point: the settings copy commands (COPY_COMMAND_OF_FUNCTION, the delay, "All
-    // Parameteric", "All Above") and Paste (ID_PASTE_SETTINGS) join these commands with the
-    // settings clipboard.
+    CSettingsClipboard* clipboard_ = nullptr;
 };

@@ -11,10 +11,11 @@ void PageRegistry::Register(PageKey key, Factory factory) {
     }
 }
 
-ShellPage PageRegistry::Create(PageKey key, CSystem* system, QWidget* parent) const {
+ShellPage PageRegistry::Create(PageKey key, CSystem* system, QWidget* parent,
+                               CSettingsClipboard* clipboard) const {
     const auto it = factories_.find(key);
     if (it == factories_.end()) return {};
-    return it->second(PageContext{system, parent, this});
+    return it->second(PageContext{system, parent, this, clipboard});
 }
 
 CFloater::PageFactory FloaterPage(const PageRegistry* pages, PageKey key) {

@@ -8,6 +8,7 @@
 #include "app/Floater.h"
 
 class CommandTarget;
+class CSettingsClipboard;
 class CSystem;
 class CSystemClientForm;
 class PageRegistry;
@@ -53,6 +54,8 @@ struct PageContext {
     CSystem* system = nullptr;
     QWidget* parent = nullptr;
     const PageRegistry* pages = nullptr;
+    // The program's settings clipboard, for the pages that copy and paste; may be null.
+    CSettingsClipboard* clipboard = nullptr;
 };
 
 // The device pages of the program by (family, kind). The composition root registers each
@@ -68,7 +71,8 @@ class PageRegistry {
     bool Has(PageKey key) const { return factories_.count(key) != 0; }
     // The page registered for the key, made with the system and parent given; an empty page
     // when none is registered.
-    ShellPage Create(PageKey key, CSystem* system, QWidget* parent) const;
+    ShellPage Create(PageKey key, CSystem* system, QWidget* parent,
+                     CSettingsClipboard* clipboard = nullptr) const;
 
   private:
     std::map<PageKey, Factory> factories_;

@@ -10,6 +10,7 @@
 #include "platform/qt/SerialPortList.h"
 
 class CDeviceQuestionGate;
+class CSettingsClipboard;
 class PageRegistry;
 
 // What the shell takes from its surroundings. The program fills it with the platform's own
@@ -25,6 +26,8 @@ struct ShellServices {
     // The device families' pages, registered by the composition root; a place whose page no
     // family registered stays empty, and so does every place without a registry.
     const PageRegistry* pages = nullptr;
+    // The settings clipboard, which the application object owns and fills in here.
+    CSettingsClipboard* clipboard = nullptr;
     // Where the single-instance lock lives; empty for the user's runtime folder.
     QString runtimeFolder;
     // Holds device questions back while the screen is locked; the application sets it.

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/SettingsClipboard.h"
 #include "app/TrellFamily.h"
 #include "bus/System.h"
 #include "model/DSPFunction.h"
@@ -139,17 +140,31 @@ std::optional<CopyPlan> OutputCopyPlan(int block) {
     }
 }
 
-std::optional<ClipContent> CopyChannelFunctions(const CSystem& system, const Channel& channel,
-                                                const CopyPlan& plan) {
+std::unique_ptr<CClipboardItem> CopyChannelFunctions(const CSystem& system, const Channel& channel,
+                                                     const CopyPlan& plan) {
     const TrellAccess access(&system);
-    ClipContent content{plan.kind, plan.name, plan.list, {}};
-    for (const ClipElementPlan& element : plan.elements) {
+    const auto copyOf = [&](const ClipElementPlan& element) -> std::unique_ptr<CDSPFunction> {
         const CDSPFunction* live = access.Function(channel, element.functionId);
-        std::unique_ptr<CDSPFunction> copy = live ? live->Clone() : nullptr;
-        if (!copy) return std::nullopt;
-        content.elements.push_back({element.kind, element.name, std::move(copy)});
+        return live ? live->Clone() : nullptr;
+    };
+    auto item = std::make_unique<CClipboardItem>();
+    if (!plan.list) {
+        if (plan.elements.size() != 1) return nullptr;
+        std::unique_ptr<CDSPFunction> copy = copyOf(plan.elements.front());
+        if (!copy) return nullptr;
+        item->Set(std::move(copy), plan.kind, plan.name);
+        return item;
     }
-    return content;
+    CClipList list;
+    for (const ClipElementPlan& element : plan.elements) {
+        std::unique_ptr<CDSPFunction> copy = copyOf(element);
+        if (!copy) return nullptr;  // what was built goes with the list
+        auto member = std::make_unique<CClipboardItem>();
+        member->Set(std::move(copy), element.kind, element.name);
+        list.push_back(std::move(member));
+    }
+    item->Set(std::move(list), plan.kind, plan.name);
+    return item;
 }
 
 PasteLocks ChannelLocks(const CTrellDevice& device, int channel) {
@@ -216,16 +231,13 @@ std::vector<PasteStep> OutputPastePlan(int kind, int block, std::size_t elements
 }
 
 bool ApplyPaste(const CSystem& system, const Channel& channel, const std::vector<PasteStep>& steps,
-                const ClipContent& content) {
+                const CClipboardItem& item) {
     const TrellAccess access(&system);
     for (const PasteStep& step : steps) {
-        if (step.element >= content.elements.size()) return false;
-        const CDSPFunction* source = content.elements[step.element].function.get();
+        const CDSPFunction* source = item.ElementFunction(step.element);
         CDSPFunction* target = access.Function(channel, step.functionId);
         if (source == nullptr || target == nullptr) return false;
         target->ApplyFrom(*source);
     }
     return true;
 }
-
-ClipboardOffer SettingsClipboardOffer() { return {}; }

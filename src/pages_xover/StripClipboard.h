@@ -3,11 +3,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "app/Channel.h"
 
+class CClipboardItem;
 class CDSPFunction;
 class CSystem;
 class CTrellDevice;
@@ -36,22 +36,10 @@ struct CopyPlan {
 std::optional<CopyPlan> InputCopyPlan(int block);
 std::optional<CopyPlan> OutputCopyPlan(int block);
 
-// The copies themselves, in plan order.
-struct ClipElement {
-    int kind = 0;
-    std::string name;
-    std::shared_ptr<const CDSPFunction> function;
-};
-struct ClipContent {
-    int kind = 0;
-    std::string name;
-    bool list = false;
-    std::vector<ClipElement> elements;
-};
-
-// Copies the plan's functions of a channel of the active device; none without the device.
-std::optional<ClipContent> CopyChannelFunctions(const CSystem& system, const Channel& channel,
-                                                const CopyPlan& plan);
+// A new clipboard item with copies of the plan's functions of a channel of the active device,
+// in plan order (a list item for a list plan); none without the device or a function.
+std::unique_ptr<CClipboardItem> CopyChannelFunctions(const CSystem& system, const Channel& channel,
+                                                     const CopyPlan& plan);
 
 // The owner locks of one channel, as a paste asks them.
 struct PasteLocks {
@@ -80,13 +68,4 @@ std::vector<PasteStep> OutputPastePlan(int kind, int block, std::size_t elements
 // them. Returns false, having written what it could, when the device is gone or the item holds
 // fewer elements than the steps ask for.
 bool ApplyPaste(const CSystem& system, const Channel& channel, const std::vector<PasteStep>& steps,
-                const ClipContent& content);
-
-// What the settings clipboard offers now: whether a copy can go there, and the kind of the
-// item it holds. The clipboard has not joined the program yet, so it offers nothing and the
-// strips keep Copy and Paste greyed; this is where it joins.
-struct ClipboardOffer {
-    bool acceptsCopy = false;
-    std::optional<int> heldKind;
-};
-ClipboardOffer SettingsClipboardOffer();
+                const CClipboardItem& item);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ClipboardKinds.h"
+
 // Function ids of the crossover channels as the pages name them.
 namespace xo {
 inline constexpr int FUNC_GRAPHIC_EQ = 0;
@@ -23,21 +25,21 @@ inline constexpr int FUNC_CHANNEL = 28;  // the whole channel
 // The device class of the crossover processors, as the lookups take it.
 inline constexpr unsigned short CLASS_MASK = 2;
 
-// Kinds of the settings clipboard's items that the strips copy and accept.
-inline constexpr int CLIP_FUNCTION = 2;
-inline constexpr int CLIP_XO_EQ = 5;
-inline constexpr int CLIP_XO_INPUT_DELAY = 6;
-inline constexpr int CLIP_XO_SHELVING = 7;
-inline constexpr int CLIP_XO_PARAMETRIC = 8;
-inline constexpr int CLIP_XO_HIGH_PASS = 9;
-inline constexpr int CLIP_XO_LOW_PASS = 10;
-inline constexpr int CLIP_XO_LIMITER = 11;
-inline constexpr int CLIP_XO_GAIN = 12;
-inline constexpr int CLIP_XO_POLARITY = 13;
-inline constexpr int CLIP_XO_INPUT_CHANNEL = 14;
-inline constexpr int CLIP_XO_OUTPUT_CHANNEL = 15;
-inline constexpr int CLIP_XO_OUTPUT_DELAY = 16;
-inline constexpr int CLIP_XO_ALIGN_DELAY = 17;
+// The settings clipboard's kinds that the strips copy and accept.
+inline constexpr int CLIP_FUNCTION = ::CLIP_EQ_FUNCTION;
+using ::CLIP_XO_ALIGN_DELAY;
+using ::CLIP_XO_EQ;
+using ::CLIP_XO_GAIN;
+using ::CLIP_XO_HIGH_PASS;
+using ::CLIP_XO_INPUT_CHANNEL;
+using ::CLIP_XO_INPUT_DELAY;
+using ::CLIP_XO_LIMITER;
+using ::CLIP_XO_LOW_PASS;
+using ::CLIP_XO_OUTPUT_CHANNEL;
+using ::CLIP_XO_OUTPUT_DELAY;
+using ::CLIP_XO_PARAMETRIC;
+using ::CLIP_XO_POLARITY;
+using ::CLIP_XO_SHELVING;
 
 // Commands of the strips' and the page's context menus.
 inline constexpr int ID_LINK_FIRST = 15100;  // "Link channel with" item j is 15100 + j

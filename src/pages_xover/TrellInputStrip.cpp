@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <array>
 
+#include "app/SettingsClipboard.h"
 #include "app/TrellFamily.h"
 #include "bus/System.h"
 #include "controls/DotFigure.h"
@@ -132,11 +133,7 @@ void CTrellInputStrip::OnRightClicked(int id, QPoint screenPoint) {
     const StripBlock* block = FindBlock(id);
     if (block == nullptr) return;
     currentBlock_ = id;
-    const ClipboardOffer clipboard = SettingsClipboardOffer();
-    MenuEntries menu = {
-        MenuEntry::Item(ID_COPY, QStringLiteral("Copy"), clipboard.acceptsCopy),
-        MenuEntry::Item(ID_PASTE, QStringLiteral("Paste"), clipboard.heldKind == block->pasteKind),
-        MenuEntry::Separator()};
+    MenuEntries menu = ClipboardEntries(block->pasteKind);
     AppendLinkEntries(menu, true, block->function, QString::fromLatin1(block->linkTitle), false);
     if (const int chosen = RunMenu(std::move(menu), screenPoint); chosen != 0)
         OnMenuCommand(chosen);
@@ -146,6 +143,14 @@ void CTrellInputStrip::OnMenuCommand(int id) {
     const StripBlock* block = FindBlock(currentBlock_);
     CTrellDevice* device = ActiveDevice();  // null when it went while the menu was open
     if (block == nullptr || device == nullptr) return;
+    if (id == ID_COPY) {
+        OnCopy();
+        return;
+    }
+    if (id == ID_PASTE) {
+        OnPaste();
+        return;
+    }
     const int c = channel_.Global();
     if (const std::optional<Channel> source = Channel::Input(id - ID_LINK_FIRST, TRELL_SLOTS)) {
         if ((device->GetLinkMask(source->Global(), block->function) & (1u << channel_.Index())) ==
@@ -157,24 +162,19 @@ void CTrellInputStrip::OnMenuCommand(int id) {
     }
 }
 
-std::optional<ClipContent> CTrellInputStrip::OnCopy() {
+bool CTrellInputStrip::OnCopy() {
     const std::optional<CopyPlan> plan = InputCopyPlan(currentBlock_);
-    if (!plan || system_ == nullptr) return std::nullopt;
-    std::optional<ClipContent> content = CopyChannelFunctions(*system_, channel_, *plan);
-    if (!content) {
-        system_->GetUi().MessageBox(plan->failureText, MessageButtons::Ok,
-                                    MessageIcon::Exclamation);
-    }
-    return content;
+    return plan && CopyToClipboard(*plan);
 }
 
-void CTrellInputStrip::OnPaste(const ClipContent& content) {
+void CTrellInputStrip::OnPaste() {
     // Without the device nothing is pasted.
     const CTrellDevice* device = ActiveDevice();
-    if (system_ == nullptr || device == nullptr) return;
-    const std::vector<PasteStep> steps = InputPastePlan(content.kind, content.elements.size(),
+    const CClipboardItem* item = clipboard_ ? clipboard_->GetItem() : nullptr;
+    if (system_ == nullptr || device == nullptr || item == nullptr) return;
+    const std::vector<PasteStep> steps = InputPastePlan(item->GetKind(), item->ElementCount(),
                                                         ChannelLocks(*device, channel_.Global()));
-    ApplyPaste(*system_, channel_, steps, content);
+    ApplyPaste(*system_, channel_, steps, *item);
 }
 
 void CTrellInputStrip::paintEvent(QPaintEvent*) {

@@ -41,11 +41,11 @@ class CTrellInputStrip : public CTrellStripBase {
     // The end dot in screen coordinates.
     QPoint GetEndPoint() const;
 
-    // The copy of the current block (999: the whole channel) and the paste of an item onto
-    // this input, locked blocks skipped. The settings clipboard calls them; until it is there
-    // the menus offer neither.
-    std::optional<ClipContent> OnCopy();
-    void OnPaste(const ClipContent& content);
+    // The copy of the current block (999: the whole channel) onto the settings clipboard, and
+    // the paste of the clipboard's item onto this input, locked blocks skipped. The copy is
+    // false when nothing was copied.
+    bool OnCopy();
+    void OnPaste();
 
     // The link, unlink and clipboard commands of the strip's menu.
     void OnMenuCommand(int id);

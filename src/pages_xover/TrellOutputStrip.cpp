@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <array>
 
+#include "app/SettingsClipboard.h"
 #include "app/TrellFamily.h"
 #include "bus/System.h"
 #include "controls/DotFigure.h"
@@ -255,11 +256,7 @@ void CTrellOutputStrip::OnRightClicked(int id, QPoint screenPoint) {
     const int kind = block ? block->pasteKind : CLIP_XO_OUTPUT_CHANNEL;
     const QString title =
         block ? QString::fromLatin1(block->linkTitle) : QStringLiteral("Link channel with");
-    const ClipboardOffer clipboard = SettingsClipboardOffer();
-    MenuEntries menu = {
-        MenuEntry::Item(ID_COPY, QStringLiteral("Copy"), clipboard.acceptsCopy),
-        MenuEntry::Item(ID_PASTE, QStringLiteral("Paste"), clipboard.heldKind == kind),
-        MenuEntry::Separator()};
+    MenuEntries menu = ClipboardEntries(kind);
     AppendLinkEntries(menu, false, function, title, function == FUNC_CHANNEL);
     if (const int chosen = RunMenu(std::move(menu), screenPoint); chosen != 0)
         OnMenuCommand(chosen);
@@ -269,6 +266,14 @@ void CTrellOutputStrip::OnMenuCommand(int id) {
     const StripBlock* block = FindBlock(currentBlock_);
     CTrellDevice* device = ActiveDevice();  // null when it went while the menu was open
     if ((block == nullptr && currentBlock_ != BUTTON_NUMBER) || device == nullptr) return;
+    if (id == ID_COPY) {
+        OnCopy();
+        return;
+    }
+    if (id == ID_PASTE) {
+        OnPaste();
+        return;
+    }
     const int function = block ? block->function : FUNC_CHANNEL;
     const int channel = channel_.Global();
     if (const std::optional<Channel> source = Channel::Output(id - ID_LINK_FIRST, TRELL_SLOTS)) {
@@ -280,25 +285,20 @@ void CTrellOutputStrip::OnMenuCommand(int id) {
     }
 }
 
-std::optional<ClipContent> CTrellOutputStrip::OnCopy() {
+bool CTrellOutputStrip::OnCopy() {
     const std::optional<CopyPlan> plan = OutputCopyPlan(currentBlock_);
-    if (!plan || system_ == nullptr) return std::nullopt;
-    std::optional<ClipContent> content = CopyChannelFunctions(*system_, channel_, *plan);
-    if (!content) {
-        system_->GetUi().MessageBox(plan->failureText, MessageButtons::Ok,
-                                    MessageIcon::Exclamation);
-    }
-    return content;
+    return plan && CopyToClipboard(*plan);
 }
 
-void CTrellOutputStrip::OnPaste(const ClipContent& content) {
+void CTrellOutputStrip::OnPaste() {
     // Without the device nothing is pasted.
     const CTrellDevice* device = ActiveDevice();
-    if (system_ == nullptr || device == nullptr) return;
+    const CClipboardItem* item = clipboard_ ? clipboard_->GetItem() : nullptr;
+    if (system_ == nullptr || device == nullptr || item == nullptr) return;
     const std::vector<PasteStep> steps =
-        OutputPastePlan(content.kind, currentBlock_, content.elements.size(),
+        OutputPastePlan(item->GetKind(), currentBlock_, item->ElementCount(),
                         ChannelLocks(*device, channel_.Global()));
-    ApplyPaste(*system_, channel_, steps, content);
+    ApplyPaste(*system_, channel_, steps, *item);
 }
 
 void CTrellOutputStrip::paintEvent(QPaintEvent*) {

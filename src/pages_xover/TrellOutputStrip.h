@@ -59,10 +59,10 @@ class CTrellOutputStrip : public CTrellStripBase {
     // The start dot in screen coordinates.
     QPoint GetStartPoint() const;
 
-    // Copy of the current block, paste onto this output with locked blocks skipped; for the
-    // settings clipboard, as in the input strip.
-    std::optional<ClipContent> OnCopy();
-    void OnPaste(const ClipContent& content);
+    // Copy of the current block onto the settings clipboard, paste of its item onto this
+    // output with locked blocks skipped, as in the input strip.
+    bool OnCopy();
+    void OnPaste();
     void OnMenuCommand(int id);
 
     QLineEdit* NameEdit() const { return nameEdit_; }

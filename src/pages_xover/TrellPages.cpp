@@ -44,6 +44,7 @@ void RegisterTrellPages(PageRegistry& pages) {
         auto* page = new CTrell_SynopticForm(context.parent);
         page->SetSystem(context.system);
         page->SetPages(context.pages);
+        page->SetClipboard(context.clipboard);
         return ShellPage{page, &page->Commands()};
     });
     RegisterTrellPage<CTrell_DeviceInfoForm>(pages, PageKind::DeviceInfo);

@@ -2,10 +2,12 @@
 
 #include <QPainter>
 
+#include "app/SettingsClipboard.h"
 #include "app/TrellFamily.h"
 #include "bus/System.h"
 #include "controls/Figure.h"
 #include "controls/TrellRClickButton.h"
+#include "pages_xover/StripClipboard.h"
 #include "pages_xover/TrellChannelColors.h"
 #include "pages_xover/TrellFunctionIds.h"
 #include "pages_xover/TrellPageMessages.h"
@@ -116,6 +118,24 @@ void CTrellStripBase::AppendLinkEntries(MenuEntries& menu, bool inputs, int func
     }
     menu.push_back(MenuEntry::Item(xo::ID_UNLINK, QStringLiteral("Unlink"), link.linked));
     menu.push_back(std::move(link.entry));
+}
+
+MenuEntries CTrellStripBase::ClipboardEntries(int pasteKind) const {
+    return {MenuEntry::Item(xo::ID_COPY, QStringLiteral("Copy"), clipboard_ != nullptr),
+            MenuEntry::Item(xo::ID_PASTE, QStringLiteral("Paste"),
+                            clipboard_ != nullptr && clipboard_->GetKind() == pasteKind),
+            MenuEntry::Separator()};
+}
+
+bool CTrellStripBase::CopyToClipboard(const CopyPlan& plan) {
+    if (system_ == nullptr || clipboard_ == nullptr) return false;
+    std::unique_ptr<CClipboardItem> item = CopyChannelFunctions(*system_, channel_, plan);
+    if (!item) {
+        system_->GetUi().MessageBox(plan.failureText, MessageButtons::Ok, MessageIcon::Exclamation);
+        return false;
+    }
+    clipboard_->SetItem(std::move(item));
+    return true;
 }
 
 int CTrellStripBase::RunMenu(MenuEntries menu, QPoint screenPoint) {

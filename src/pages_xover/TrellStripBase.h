@@ -16,7 +16,9 @@
 #include "platform/qt/PopupMenu.h"
 
 class CFigure;
+class CSettingsClipboard;
 class CSystem;
+struct CopyPlan;
 class CTrellDevice;
 class CTrellRClickButton;
 class CStateButton;
@@ -54,6 +56,9 @@ class CTrellStripBase : public QWidget {
 
     void SetSystem(CSystem* system) { system_ = system; }
     CSystem* GetSystem() const { return system_; }
+    // The settings clipboard its Copy and Paste use; without one both stay greyed.
+    void SetClipboard(CSettingsClipboard* clipboard) { clipboard_ = clipboard; }
+    CSettingsClipboard* GetClipboard() const { return clipboard_; }
     // How the strip shows its menus; tests put a runner of their own here.
     void SetMenuRunner(MenuRunner runner) { runMenu_ = std::move(runner); }
 
@@ -99,6 +104,12 @@ class CTrellStripBase : public QWidget {
     // `wholeChannel`) on this strip's side; "Linking locked" stands in without a device.
     void AppendLinkEntries(MenuEntries& menu, bool inputs, int function, const QString& title,
                            bool wholeChannel);
+    // "Copy" and "Paste" (enabled when the clipboard holds an item of `pasteKind`) and a
+    // separator.
+    MenuEntries ClipboardEntries(int pasteKind) const;
+    // Replaces the clipboard's item by a copy of the plan's functions of this channel; when
+    // that fails the clipboard keeps its item and the plan's message is shown. True on success.
+    bool CopyToClipboard(const CopyPlan& plan);
     // Shows the menu and returns the id chosen (0 for none).
     int RunMenu(MenuEntries menu, QPoint screenPoint);
 
@@ -111,6 +122,7 @@ class CTrellStripBase : public QWidget {
     void DrawFigures(QPainter& painter) const;
 
     CSystem* system_ = nullptr;
+    CSettingsClipboard* clipboard_ = nullptr;
     const Channel channel_;
     int currentBlock_ = 0;
 

@@ -22,6 +22,7 @@ class CDevice;
 class CFigure;
 class CFloater;
 class CRouteSelector;
+class CSettingsClipboard;
 class CStateButton;
 class CTrellDevice;
 class CTrellInputStrip;
@@ -71,6 +72,9 @@ class CTrell_SynopticForm : public CTrellClientForm {
     // Where the block floaters take their pages; before the initial update. Without it (or
     // while no page is registered for a block) a floater stays empty.
     void SetPages(const PageRegistry* pages) { pages_ = pages; }
+    // The settings clipboard of the channel buttons' and the strips' Copy and Paste; without
+    // one both stay greyed.
+    void SetClipboard(CSettingsClipboard* clipboard);
     // How the page shows its menus; tests put a runner of their own here.
     void SetMenuRunner(MenuRunner runner) { runMenu_ = std::move(runner); }
     const MenuEntries& LastMenu() const { return lastMenu_; }
@@ -205,6 +209,7 @@ class CTrell_SynopticForm : public CTrellClientForm {
     std::array<CFloater*, FLOATERS> floaters_{};
     CFloater* presets_ = nullptr;
     const PageRegistry* pages_ = nullptr;
+    CSettingsClipboard* clipboard_ = nullptr;
 
     CommandTarget commands_;
     MenuRunner runMenu_;

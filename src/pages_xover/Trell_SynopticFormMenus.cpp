@@ -2,12 +2,15 @@
 
 #include "app/CommandIds.h"
 #include "app/OwnerPasswordDlg.h"
+#include "app/SettingsClipboard.h"
 #include "app/TrellFamily.h"
 #include "bus/System.h"
 #include "pages_xover/PresetOwnerDlg.h"
 #include "pages_xover/StripClipboard.h"
 #include "pages_xover/TrellFunctionIds.h"
+#include "pages_xover/TrellInputStrip.h"
 #include "pages_xover/TrellLinkMenu.h"
+#include "pages_xover/TrellOutputStrip.h"
 #include "pages_xover/TrellSynopticLogic.h"
 #include "pages_xover/Trell_SynopticForm.h"
 
@@ -58,11 +61,11 @@ void CTrell_SynopticForm::OnRoutingCommand(int input, int id) {
 void CTrell_SynopticForm::OnChannelMenu(int button, QPoint screenPoint) {
     if (button < 1 || button > TRELL_INPUTS) return;
     const int own = button - 1;
-    const ClipboardOffer clipboard = SettingsClipboardOffer();
-    MenuEntries menu = {MenuEntry::Item(ID_COPY, QStringLiteral("Copy"), clipboard.acceptsCopy),
-                        MenuEntry::Item(ID_PASTE, QStringLiteral("Paste"),
-                                        clipboard.heldKind == CLIP_XO_INPUT_CHANNEL),
-                        MenuEntry::Separator()};
+    MenuEntries menu = {
+        MenuEntry::Item(ID_COPY, QStringLiteral("Copy"), clipboard_ != nullptr),
+        MenuEntry::Item(ID_PASTE, QStringLiteral("Paste"),
+                        clipboard_ != nullptr && clipboard_->GetKind() == CLIP_XO_INPUT_CHANNEL),
+        MenuEntry::Separator()};
     // Without the device there is nothing to link.
     LinkMenu link{MenuEntry::Item(0, QStringLiteral("Linking locked"), false), false};
     if (const CTrellDevice* device = TrellAccess(GetSystem()).Active()) {
@@ -79,12 +82,32 @@ void CTrell_SynopticForm::OnChannelCommand(int button, int id) {
     const std::optional<Channel> own = Channel::Input(button - 1, TRELL_SLOTS);
     CTrellDevice* device = TrellAccess(GetSystem()).Active();  // null when it went meanwhile
     if (!own || device == nullptr) return;
+    if (id == ID_COPY || id == ID_PASTE) {
+        CTrellInputStrip* strip = inputStrips_[static_cast<std::size_t>(own->Index())];
+        strip->SetCurrentBlock(BLOCK_WHOLE_CHANNEL);
+        if (id == ID_COPY) {
+            strip->OnCopy();
+        } else {
+            strip->OnPaste();
+        }
+        return;
+    }
     if (const std::optional<Channel> source = Channel::Input(id - ID_LINK_FIRST, TRELL_SLOTS)) {
         if ((device->GetLinkMask(source->Global(), FUNC_CHANNEL) & (1u << own->Index())) == 0) {
             device->LinkFunction(FUNC_CHANNEL, own->Global(), source->Global());
         }
     } else if (id == ID_UNLINK) {
         device->UnlinkFunction(FUNC_CHANNEL, own->Global());
+    }
+}
+
+void CTrell_SynopticForm::SetClipboard(CSettingsClipboard* clipboard) {
+    clipboard_ = clipboard;
+    for (CTrellInputStrip* strip : inputStrips_) {
+        if (strip) strip->SetClipboard(clipboard);
+    }
+    for (CTrellOutputStrip* strip : outputStrips_) {
+        if (strip) strip->SetClipboard(clipboard);
     }
 }
 

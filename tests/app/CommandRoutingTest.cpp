@@ -242,9 +242,8 @@ TEST_F(CommandRouting, CommandsWhosePartsHaveNotLandedArePresentAndDisabled) {
     StartWithEqAndCrossover();
     for (const std::uint16_t active : {std::uint16_t{0}, std::uint16_t{1}}) {
         System().SetActiveDevice(active, CHANNEL_KEEP, false);
-        for (const int id : {ID_MIDI_SETUP, ID_DEVICE_LINEUP, ID_EDIT_COPY, ID_EDIT_PASTE,
-                             ID_EDIT_CUT, ID_COPY_EQUALIZER, ID_COPY_ALL_ABOVE, ID_PASTE_SETTINGS,
-                             ID_NOISE, ID_PRESET_OWNER_SETTINGS}) {
+        for (const int id : {ID_MIDI_SETUP, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CUT, ID_NOISE,
+                             ID_PRESET_OWNER_SETTINGS}) {
             EXPECT_FALSE(*Ui(id).Enabled()) << id;
             EXPECT_FALSE(Router().Execute(id)) << id;
         }

@@ -2,6 +2,7 @@
 
 #include "StripTestSupport.h"
 #include "app/Floater.h"
+#include "app/SettingsClipboard.h"
 #include "bus/Opcodes.h"
 #include "controls/StateButton.h"
 #include "controls/TrellRClickButton.h"
@@ -205,12 +206,14 @@ TEST_F(InputStrip, PasteOfPEsSkipsExactlyTheLockedBands) {
     };
     for (int b = 0; b < 8; ++b) band(0, b)->SetParams(200.0 * (b + 1), b + 1.0, 3.0, 1);
 
+    CSettingsClipboard clipboard;
+    page_->SetClipboard(&clipboard);
     CTrellInputStrip* a = page_->InputStrip(0);
     a->SetCurrentBlock(3);
-    const std::optional<ClipContent> copy = a->OnCopy();
-    ASSERT_TRUE(copy);
-    EXPECT_EQ(copy->kind, xo::CLIP_XO_PARAMETRIC);
-    ASSERT_EQ(copy->elements.size(), 8u);
+    ASSERT_TRUE(a->OnCopy());
+    EXPECT_EQ(clipboard.GetKind(), xo::CLIP_XO_PARAMETRIC);
+    EXPECT_EQ(clipboard.GetName(), "PEs");
+    ASSERT_EQ(clipboard.GetItem()->ElementCount(), 8u);
 
     struct Params {
         double f = 0, g = 0, q = 0;
@@ -233,7 +236,7 @@ TEST_F(InputStrip, PasteOfPEsSkipsExactlyTheLockedBands) {
     StoreInputLocks(*simulator_, 1, record);
     Flush();
     simulator_->Clear();
-    page_->InputStrip(1)->OnPaste(*copy);
+    page_->InputStrip(1)->OnPaste();
 
     const auto expectPasted = [&](const char* when, double tolerance) {
         SCOPED_TRACE(when);

@@ -1,6 +1,7 @@
 #include <QLineEdit>
 
 #include "StripTestSupport.h"
+#include "app/SettingsClipboard.h"
 #include "bus/Opcodes.h"
 #include "controls/StateButton.h"
 #include "controls/TrellRClickButton.h"
@@ -230,12 +231,13 @@ TEST_F(OutputStrip, WholeOutputPasteSkipsExactlyTheLockedBlocks) {
     dynamic_cast<CTrellGainFunction*>(function(4, xo::FUNC_GAIN))->SetGain(-60);
     dynamic_cast<CTrellPolarityFunction*>(function(4, xo::FUNC_POLARITY))->SetInverted(true);
 
+    CSettingsClipboard clipboard;
+    page_->SetClipboard(&clipboard);
     CTrellOutputStrip* one = page_->OutputStrip(0);
     one->SetCurrentBlock(CTrellOutputStrip::BUTTON_NUMBER);
-    const std::optional<ClipContent> copy = one->OnCopy();
-    ASSERT_TRUE(copy);
-    EXPECT_EQ(copy->kind, xo::CLIP_XO_OUTPUT_CHANNEL);
-    EXPECT_EQ(copy->elements.size(), 17u);
+    ASSERT_TRUE(one->OnCopy());
+    EXPECT_EQ(clipboard.GetKind(), xo::CLIP_XO_OUTPUT_CHANNEL);
+    EXPECT_EQ(clipboard.GetItem()->ElementCount(), 17u);
 
     CTrellOwnerLocks::OutputRecord record{};
     record[0] = 2;  // delay
@@ -244,7 +246,7 @@ TEST_F(OutputStrip, WholeOutputPasteSkipsExactlyTheLockedBlocks) {
     Flush();
     CTrellOutputStrip* two = page_->OutputStrip(1);
     two->SetCurrentBlock(CTrellOutputStrip::BUTTON_NUMBER);
-    two->OnPaste(*copy);
+    two->OnPaste();
     Flush();
 
     const auto expectPasted = [&](const char* when) {
