@@ -87,13 +87,11 @@ class CSynopticForm : public CEQClientForm {
     void ToggleNoise();
     bool IsNoiseOn() const { return noise_; }
     // The equaliser response graph writes its cursor position here.
-    void SetCursorReadout(const QString& text);
+    void SetCursorReadout(const QString& text) override;
     // Set when guest mode is entered (the client window sends UWM_GUEST_COMPRESSOR_ACCESS).
     void SetCompressorAccess(bool granted) { compressorAccess_ = granted; }
     // The main-menu commands this page answers ("Noise"), for the client window's route.
     CommandTarget& Commands() { return commands_; }
-    // The equaliser response graph shows its cursor position through SetCursorReadout; the
-    // client window hands it this page when it makes the graph.
     // Where the block floaters take their pages; before the initial update.
     void SetPages(const PageRegistry* pages) { pages_ = pages; }
     void SetPresetsFloater(CFloater* floater) { presets_ = floater; }
