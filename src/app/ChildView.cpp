@@ -229,7 +229,11 @@ LResult CChildView::OnActiveDeviceChanged(WParam index) {
         }
         if (eqGraph_) eqGraph_->setVisible(deviceClass == DEVICE_CLASS_EQ);
         if (trellGraph_) trellGraph_->setVisible(deviceClass == DEVICE_CLASS_XO);
-        if (deviceClass == DEVICE_CLASS_EQ) ShowGuestView();
+        if (deviceClass == DEVICE_CLASS_EQ) {
+            // The guest's reference is the newly active equaliser's own, not the last one's.
+            if (system_.IsGuest() && guestViews_ != nullptr) guestViews_->LoadGuestView();
+            ShowGuestView();
+        }
         if (guestView_ && deviceClass != DEVICE_CLASS_EQ) guestView_->hide();
         ShowAnalyser();
     }

@@ -78,7 +78,8 @@ class CChildView : public MessageWindow<QFrame> {
     CRTAThread* GetAnalyser() const { return analyser_.get(); }
     // Guest mode's swap of the equaliser graph and the graphic-equaliser view, by default
     // the window's own views.
-    // Given views take guest mode's state at once, as at start when guest mode was stored.
+    // Given views take guest mode's state at once, as at start when guest mode was stored;
+    // null gives the window's own back.
     void SetGuestViewSwitch(CGuestViewSwitch* views);
     CGuestViewSwitch* GetGuestViewSwitch() const { return guestViews_; }
     // "Guest Mixer...": enters or leaves guest mode, each with the password (ChildViewGuest.cpp).

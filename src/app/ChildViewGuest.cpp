@@ -6,7 +6,7 @@
 #include "app/UiPassword.h"
 
 void CChildView::SetGuestViewSwitch(CGuestViewSwitch* views) {
-    guestViews_ = views;
+    guestViews_ = views != nullptr ? views : ownGuestViews_.get();
     if (shownFamily_ == DEVICE_CLASS_EQ) ShowGuestView();
 }
 

@@ -2,6 +2,9 @@
 // its block diagram on screen, a crossover its own.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "AppFixture.h"
 #include "app/GuestViewSwitch.h"
 #include "app/SystemClientForm.h"
@@ -52,6 +55,27 @@ TEST_F(EQBlockDiagram, InGuestModeTheGuestEqualiserIsShownForAnEqualiser) {
     View().GetGuestViewSwitch()->ShowGuestView(false);
     EXPECT_TRUE(View().GetEQGraph()->isVisible());
     EXPECT_FALSE(View().GetGuestView()->isVisible());
+}
+
+// A guest shown another equaliser sees it against that equaliser's own reference.
+TEST_F(EQBlockDiagram, AnEqualiserMadeActiveInGuestModeLoadsItsReference) {
+    struct Recording : CGuestViewSwitch {
+        void SetCompressorAccess(bool) override {}
+        void LoadGuestView() override { calls.push_back("load"); }
+        void ShowGuestView(bool guest) override { calls.push_back(guest ? "guest" : "graph"); }
+        std::vector<std::string> calls;
+    } views;
+    StartWithEqAndCrossover();
+    System().SetActiveDevice(1, CHANNEL_KEEP, false);
+    ASSERT_TRUE(WaitUntil([&] { return View().GetShownFamily() == DEVICE_CLASS_XO; }));
+    View().SetGuestViewSwitch(&views);
+    System().SetGuest(true);
+    views.calls.clear();
+    System().SetActiveDevice(0, CHANNEL_KEEP, false);
+    ASSERT_TRUE(WaitUntil([&] { return View().GetShownFamily() == DEVICE_CLASS_EQ; }));
+    EXPECT_EQ(views.calls, (std::vector<std::string>{"load", "guest"}));
+    System().SetGuest(false);
+    View().SetGuestViewSwitch(nullptr);
 }
 
 }  // namespace
