@@ -25,7 +25,7 @@ GraphMapping TestMapping() {
     return m;
 }
 
-TEST(GraphMapping, TruncatesAsSpecified) {
+TEST(GraphMapping, TruncatesHandlesAndCurvePointsOnce) {
     const GraphMapping m = TestMapping();
     // 1 kHz: log10(50) * 200 = 339.79 -> 339, + 10.5 -> 349.
     EXPECT_EQ(m.HandleX(1000.0), 349);

@@ -54,7 +54,7 @@ void CheckPass(CDSPFunction& f, bool neutral, double frequency) {
     EXPECT_TRUE(std::isfinite(freq));
 }
 
-TEST(FunctionDefaultsTest, DefaultsReadBackAsSpecifiedAndTouchOnlyTheirValues) {
+TEST(FunctionDefaultsTest, DefaultsReadBackAsTheirFactoryValuesAndTouchOnlyThem) {
     const Case cases[] = {
         {"graphic",
          [] { return std::make_unique<CGraphicEQFunction>(nullptr, nullptr, nullptr, 0, 15); },
