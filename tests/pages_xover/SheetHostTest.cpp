@@ -94,9 +94,12 @@ TEST_F(SheetHost, ClickingATabSelectsItsChannelAndTheOtherSheetsFollow) {
 
 TEST_F(SheetHost, SwitchingToAFourInputModelPutsTheInputsFirst) {
     Start(DEVICE_TYPE_R20);
-    CTrellParametricForm host(system_.get());
-    host.OnInitialUpdate();
-    ASSERT_EQ(host.PageChannels(), (std::vector<int>{0, 1, 4, 5, 6, 7, 8, 9}));
+    {
+        // Gone with its device manager, which Start makes anew.
+        CTrellParametricForm host(system_.get());
+        host.OnInitialUpdate();
+        ASSERT_EQ(host.PageChannels(), (std::vector<int>{0, 1, 4, 5, 6, 7, 8, 9}));
+    }
     // The same slot now holds an R40: as when another device becomes active.
     host_.reset();
     system_->ClosePort();
