@@ -13,7 +13,7 @@
 #include "model/eq/EQFunctionIds.h"
 #include "model/eq/GainFunction.h"
 #include "platform/posix/PosixSerialPort.h"
-#include "support/SimulatedEqualiserPeer.h"
+#include "support/SimulatedEqualiserLine.h"
 #include "support/StandInResources.h"
 
 // The whole program against a simulated M20 on a pseudo-terminal, through the product's port
@@ -21,8 +21,7 @@
 class EqualiserProgram : public AppFixture {
   protected:
     EqualiserProgram() : peer_(0x0042) {
-        const auto block = CEQDeviceState::DefaultStateBlock();
-        peer_.SetWords(SimulatedEqualiserPeer::STATE_BLOCK, {block.begin(), block.end()});
+        LoadFactoryState(peer_);
         AddStandInImages(resources_);
     }
     ~EqualiserProgram() override { app_.reset(); }  // the line goes before its far side

@@ -6,15 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "bus/NotifyTarget.h"
-#include "bus/System.h"
-#include "platform/Profile.h"
-#include "support/FakeUiServices.h"
-#include "support/MemoryResourceStore.h"
-#include "support/RecordingTarget.h"
-#include "support/SimulatedEqualiserPeer.h"
-
-class CEQDevice;
+#include "support/SimulatedEqualiserLine.h"
 
 // Equaliser pages against a simulated M20 on a pseudo-terminal (the product's termios port and
 // bus worker), or against offline mode's simulated crossover to see them stay disabled. The
@@ -38,13 +30,12 @@ class EQPageTest : public ::testing::Test {
         return peer_.Words(address, count);
     }
 
-    SimulatedEqualiserPeer peer_;  // outlives the port that talks to it
-    MemoryProfile profile_;
-    FakeUiServices ui_;
-    MemoryResourceStore resources_;
-    RecordingTarget windows_;
-    CNotifyTarget all_;
-    std::unique_ptr<CSystem> system_;
+    SimulatedEqualiserLine line_;
+    SimulatedEqualiserPeer& peer_ = line_.peer;
+    MemoryProfile& profile_ = line_.profile;
+    FakeUiServices& ui_ = line_.ui;
+    RecordingTarget& windows_ = line_.windows;
+    std::unique_ptr<CSystem>& system_ = line_.system;
     std::unique_ptr<QWidget> host_;
     CEQDevice* device_ = nullptr;
 };

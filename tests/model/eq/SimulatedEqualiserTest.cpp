@@ -6,63 +6,26 @@
 #include <memory>
 #include <stdexcept>
 
-#include "bus/System.h"
-#include "bus/WindowMessages.h"
 #include "model/eq/EQDSP.h"
 #include "model/eq/EQDevice.h"
-#include "model/eq/EQDeviceFactory.h"
-#include "model/eq/EQDeviceState.h"
 #include "model/eq/EQFunctionIds.h"
 #include "model/eq/GainFunction.h"
-#include "platform/posix/PosixSerialPort.h"
-#include "support/FakeUiServices.h"
-#include "support/MemoryResourceStore.h"
-#include "support/RecordingTarget.h"
-#include "support/SimulatedEqualiserPeer.h"
-#include "support/StandInResources.h"
+#include "support/SimulatedEqualiserLine.h"
 
 namespace {
 
 class SimulatedEqualiser : public ::testing::Test {
   protected:
-    SimulatedEqualiser() : peer_(0x0042), all_(&windows_, CLASS_MASK_ALL) {
-        const auto block = CEQDeviceState::DefaultStateBlock();
-        peer_.SetWords(SimulatedEqualiserPeer::STATE_BLOCK, {block.begin(), block.end()});
-        AddStandInImages(resources_);
-        SystemServices services;
-        services.profile = &profile_;
-        services.ui = &ui_;
-        services.resources = &resources_;
-        services.makePort = [] { return std::make_unique<PosixSerialPort>(); };
-        services.makeDevice = &MakeEQDevice;
-        system_ = std::make_unique<CSystem>(services);
-        system_->SetScanDuration(std::chrono::milliseconds(0));
-        system_->AddView(&all_);
+    SimulatedEqualiser() {
         std::string pattern = (std::filesystem::temp_directory_path() / "eqline-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
         dir_ = pattern;
     }
-    ~SimulatedEqualiser() override {
-        system_->RemoveView(&all_);
-        system_.reset();
-        std::filesystem::remove_all(dir_);
-    }
+    ~SimulatedEqualiser() override { std::filesystem::remove_all(dir_); }
 
     // Opens the line, waits for the processor's registration, checks its firmware and loads
     // the factory state the DSP download gives it.
-    CEQDevice& Register() {
-        EXPECT_TRUE(system_->OpenPort(peer_.SlavePath()));
-        EXPECT_TRUE(windows_.WaitFor(UWM_DEVICE_ADDED));
-        const auto added = windows_.Messages(UWM_DEVICE_ADDED);
-        auto* device = dynamic_cast<CEQDevice*>(
-            system_->GetSlot(added.empty() ? 0 : static_cast<int>(added.front().wParam)));
-        if (device == nullptr) throw std::runtime_error("no equaliser registered");
-        device->CheckFirmware();
-        EXPECT_TRUE(device->IsValid());
-        device->DownloadDSPFirmware();
-        device->LoadConfiguration(true);
-        return *device;
-    }
+    CEQDevice& Register() { return line_.Register(); }
     static double SecondGain(CEQDevice& device) {
         double first = 0;
         double second = 0;
@@ -70,13 +33,9 @@ class SimulatedEqualiser : public ::testing::Test {
         return second;
     }
 
-    SimulatedEqualiserPeer peer_;  // outlives the port that talks to it
-    MemoryProfile profile_;
-    FakeUiServices ui_;
-    MemoryResourceStore resources_;
-    RecordingTarget windows_;
-    CNotifyTarget all_;
-    std::unique_ptr<CSystem> system_;
+    SimulatedEqualiserLine line_;
+    SimulatedEqualiserPeer& peer_ = line_.peer;
+    FakeUiServices& ui_ = line_.ui;
     std::filesystem::path dir_;
 };
 

@@ -49,28 +49,22 @@ void RecordingOfflineDevice::ClearRequests() {
     requests_.clear();
 }
 
-OfflineFixture::OfflineFixture(bool withImages) : all_(&windows_, CLASS_MASK_ALL) {
-    if (withImages) AddStandInImages(resources_);
+SystemServices OfflineFixture::WithRecordingDevice() {
     SystemServices services;
-    services.profile = &profile_;
-    services.ui = &ui_;
-    services.resources = &resources_;
     services.makeOfflineDevice = [this](CSystem* system) {
         device_ = new RecordingOfflineDevice(system);
         return device_;
     };
-    system_ = std::make_unique<CSystem>(services);
-    system_->AddView(&all_);
+    return services;
+}
+
+OfflineFixture::OfflineFixture(bool withImages) : test_(WithRecordingDevice()) {
+    if (withImages) AddStandInImages(resources_);
     EXPECT_TRUE(system_->StartOffline());
     system_->SetPolling(false);
     // Served after any status poll already under way: from here the worker only serves requests.
     Send(OP_XO_ACK_ONLY, {});
     device_->ClearRequests();
-}
-
-OfflineFixture::~OfflineFixture() {
-    system_->RemoveView(&all_);
-    system_.reset();
 }
 
 OfflineFixture::Exchange OfflineFixture::Send(std::vector<std::uint8_t> request) {

@@ -7,11 +7,8 @@
 #include <mutex>
 #include <vector>
 
-#include "bus/System.h"
 #include "model/xover/TrellOfflineDevice.h"
-#include "support/FakeUiServices.h"
-#include "support/MemoryResourceStore.h"
-#include "support/RecordingTarget.h"
+#include "support/TestSystem.h"
 
 // The simulated processor, recording every request the worker hands it, and able to refuse
 // requests of one opcode as a processor that does not answer would.
@@ -53,7 +50,6 @@ class OfflineFixture : public ::testing::Test {
   protected:
     // Without images the program holds no DSP programs and no firmware.
     explicit OfflineFixture(bool withImages = true);
-    ~OfflineFixture() override;
 
     struct Exchange {
         int result;
@@ -66,11 +62,13 @@ class OfflineFixture : public ::testing::Test {
     // The whole image.
     std::vector<std::uint16_t> Image() const;
 
-    MemoryProfile profile_;
-    FakeUiServices ui_;
-    MemoryResourceStore resources_;
-    RecordingTarget windows_;
-    CNotifyTarget all_;
-    std::unique_ptr<CSystem> system_;
-    RecordingOfflineDevice* device_ = nullptr;
+    RecordingOfflineDevice* device_ = nullptr;  // set by the system's factory
+    TestSystem test_;
+    FakeUiServices& ui_ = test_.ui;
+    MemoryResourceStore& resources_ = test_.resources;
+    RecordingTarget& windows_ = test_.windows;
+    std::unique_ptr<CSystem>& system_ = test_.system;
+
+  private:
+    SystemServices WithRecordingDevice();
 };
