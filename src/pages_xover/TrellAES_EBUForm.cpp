@@ -27,7 +27,7 @@ int LampTop(int lamp) {
 }  // namespace
 
 CTrellAES_EBUForm::CTrellAES_EBUForm(QWidget* parent)
-    : CTrellClientForm(parent), target_(this, xo::CLASS_MASK), watch_(this) {
+    : CTrellClientForm(parent), views_(this, TrellViewRegistration::Lists::Events), watch_(this) {
     setFont(MakeFont(QStringLiteral("Tahoma"), PAGE_FONT_PIXELS));
     resize(DialogRect(0, 0, 192, 200).size());
     for (int input = 0; input < 4; ++input) {
@@ -52,17 +52,16 @@ CTrellAES_EBUForm::CTrellAES_EBUForm(QWidget* parent)
 }
 
 CTrellAES_EBUForm::~CTrellAES_EBUForm() {
-    if (registered_) GetSystem()->RemoveView(&target_);
+    views_.Release();
     watch_.Release();
 }
 
 void CTrellAES_EBUForm::OnInitialUpdate() {
     CTrellClientForm::OnInitialUpdate();
     CSystem* system = GetSystem();
-    if (system == nullptr || registered_) return;
+    if (!views_.CanRegister(system)) return;
     if (system->GetActiveDeviceClass() == DEVICE_CLASS_XO) LoadFromDevice();
-    system->AddView(&target_);
-    registered_ = true;
+    views_.Register(system);
 }
 
 void CTrellAES_EBUForm::LoadFromDevice() {
