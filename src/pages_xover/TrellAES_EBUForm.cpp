@@ -102,16 +102,10 @@ QRect CTrellAES_EBUForm::LampRect(int receiver, int lamp) const {
 }
 
 LResult CTrellAES_EBUForm::OnMessage(const PostedMessage& message) {
-    switch (message.message) {
-        case UWM_DEVICE_STATUS_CHANGED:
-            if (message.wParam == 0) ShowStatus(static_cast<std::uint32_t>(message.lParam));
-            return 0;
-        case UWM_DEVICE_DETACHED:
-            watch_.Release();
-            return 0;
-        default:
-            return CTrellClientForm::OnMessage(message);
-    }
+    if (watch_.ReleaseOnDetach(message)) return 0;
+    if (message.message != UWM_DEVICE_STATUS_CHANGED) return CTrellClientForm::OnMessage(message);
+    if (message.wParam == 0) ShowStatus(static_cast<std::uint32_t>(message.lParam));
+    return 0;
 }
 
 void CTrellAES_EBUForm::paintEvent(QPaintEvent* /*event*/) {

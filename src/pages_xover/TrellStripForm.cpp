@@ -50,6 +50,7 @@ void CTrellStripForm::OnDeviceStateChanged(WParam wParam, LParam lParam) {
 }
 
 LResult CTrellStripForm::OnMessage(const PostedMessage& message) {
+    if (watch_.ReleaseOnDetach(message)) return 0;
     switch (message.message) {
         case UWM_LIVE_DATA:
             if (const auto* reply = reinterpret_cast<const MemBlock*>(message.lParam))
@@ -60,9 +61,6 @@ LResult CTrellStripForm::OnMessage(const PostedMessage& message) {
             return 0;
         case UWM_DEVICE_STATUS_CHANGED:
             OnDeviceStatusChanged();
-            return 0;
-        case UWM_DEVICE_DETACHED:
-            watch_.Release();
             return 0;
         default:
             return CTrellClientForm::OnMessage(message);
