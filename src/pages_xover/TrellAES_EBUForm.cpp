@@ -27,7 +27,7 @@ int LampTop(int lamp) {
 }  // namespace
 
 CTrellAES_EBUForm::CTrellAES_EBUForm(QWidget* parent)
-    : CTrellClientForm(parent), target_(this, xo::CLASS_MASK), watch_(this) {
+    : CTrellClientForm(parent), views_(this, TrellViewRegistration::Lists::Events), watch_(this) {
     setFont(MakeFont(QStringLiteral("Tahoma"), PAGE_FONT_PIXELS));
     resize(DialogRect(0, 0, 192, 200).size());
     for (int input = 0; input < 4; ++input) {
@@ -52,17 +52,16 @@ CTrellAES_EBUForm::CTrellAES_EBUForm(QWidget* parent)
 }
 
 CTrellAES_EBUForm::~CTrellAES_EBUForm() {
-    if (registered_) GetSystem()->RemoveView(&target_);
+    views_.Release();
     watch_.Release();
 }
 
 void CTrellAES_EBUForm::OnInitialUpdate() {
     CTrellClientForm::OnInitialUpdate();
     CSystem* system = GetSystem();
-    if (system == nullptr || registered_) return;
+    if (!views_.CanRegister(system)) return;
     if (system->GetActiveDeviceClass() == DEVICE_CLASS_XO) LoadFromDevice();
-    system->AddView(&target_);
-    registered_ = true;
+    views_.Register(system);
 }
 
 void CTrellAES_EBUForm::LoadFromDevice() {
@@ -103,16 +102,10 @@ QRect CTrellAES_EBUForm::LampRect(int receiver, int lamp) const {
 }
 
 LResult CTrellAES_EBUForm::OnMessage(const PostedMessage& message) {
-    switch (message.message) {
-        case UWM_DEVICE_STATUS_CHANGED:
-            if (message.wParam == 0) ShowStatus(static_cast<std::uint32_t>(message.lParam));
-            return 0;
-        case UWM_DEVICE_DETACHED:
-            watch_.Release();
-            return 0;
-        default:
-            return CTrellClientForm::OnMessage(message);
-    }
+    if (watch_.ReleaseOnDetach(message)) return 0;
+    if (message.message != UWM_DEVICE_STATUS_CHANGED) return CTrellClientForm::OnMessage(message);
+    if (message.wParam == 0) ShowStatus(static_cast<std::uint32_t>(message.lParam));
+    return 0;
 }
 
 void CTrellAES_EBUForm::paintEvent(QPaintEvent* /*event*/) {

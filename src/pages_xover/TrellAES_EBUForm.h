@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "bus/NotifyTarget.h"
 #include "pages_xover/TrellClientForm.h"
 #include "pages_xover/TrellDeviceWatch.h"
 #include "pages_xover/TrellInfoPagesLogic.h"
+#include "pages_xover/TrellViewRegistration.h"
 
 class QLabel;
 class QPushButton;
@@ -51,8 +51,7 @@ class CTrellAES_EBUForm : public CTrellClientForm {
   private:
     void ShowStatus(std::uint32_t status);
 
-    CNotifyTarget target_;
-    bool registered_ = false;
+    TrellViewRegistration views_;
     TrellDeviceWatch watch_;
     std::uint32_t status_ = 0;
     std::array<AesReceiverStatus, RECEIVERS> receivers_{};

@@ -45,7 +45,7 @@ QLabel* Label(QWidget* parent, const QString& text, int x, int y, int width) {
 }  // namespace
 
 CTrellDelayForm::CTrellDelayForm(CSystem* system, QWidget* parent)
-    : CTrellClientForm(parent), target_(this, xo::CLASS_MASK) {
+    : CTrellClientForm(parent), views_(this, TrellViewRegistration::Lists::Events) {
     SetSystem(system);
     resize(970, 370);
     if (system != nullptr) {
@@ -57,10 +57,9 @@ CTrellDelayForm::CTrellDelayForm(CSystem* system, QWidget* parent)
 }
 
 CTrellDelayForm::~CTrellDelayForm() {
-    if (CSystem* system = GetSystem()) {
+    if (CSystem* system = GetSystem())
         system->GetProfile().WriteProfileInt("", TEMPERATURE_ENTRY, Tenths(temperature_));
-        if (registered_) system->RemoveView(&target_);
-    }
+    views_.Release();
 }
 
 void CTrellDelayForm::CreateControls() {
@@ -156,8 +155,7 @@ void CTrellDelayForm::OnInitialUpdate() {
     SetTemperature(temperature_);
     if (system == nullptr) return;
     if (system->GetActiveDeviceClass() == DEVICE_CLASS_XO) LoadFromDevice();
-    system->AddView(&target_);
-    registered_ = true;
+    views_.Register(system);
 }
 
 void CTrellDelayForm::ShowTemperatureEdits() {

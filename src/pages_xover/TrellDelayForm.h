@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/TrellFamily.h"
-#include "bus/NotifyTarget.h"
 #include "pages_xover/TrellClientForm.h"
 #include "pages_xover/TrellDelayUnits.h"
+#include "pages_xover/TrellViewRegistration.h"
 
 class CFigure;
 class CNumEdit;
@@ -91,8 +91,7 @@ class CTrellDelayForm : public CTrellClientForm {
     QPoint EndDotOf(int input) const;
     QPoint FigurePoint(std::size_t figure) const;
 
-    CNotifyTarget target_;
-    bool registered_ = false;
+    TrellViewRegistration views_;
     bool initialised_ = false;
     DelayUnit unit_ = DelayUnit::Samples;
     double temperature_ = DEFAULT_TEMPERATURE;

@@ -6,6 +6,7 @@
 
 class CDevice;
 class MessageTarget;
+struct PostedMessage;
 
 // A page's registration with the one device it shows (CDevice::AddView), so that it hears that
 // device's status and detachment. Moving to another device, detachment and destruction each
@@ -21,6 +22,9 @@ class TrellDeviceWatch {
     // Lets go of the device watched and registers with `device` (none when null).
     void Watch(CDevice* device);
     void Release();
+    // Lets go of the device when `message` tells of its detachment (UWM_DEVICE_DETACHED); true
+    // when it did, and the page has nothing more to do with the message.
+    bool ReleaseOnDetach(const PostedMessage& message);
 
     CDevice* Device() const { return device_; }
     // The watched device's slot; DEVICE_INDEX_NONE while none is watched.

@@ -2,7 +2,6 @@
 
 #include "app/Floater.h"
 #include "bus/System.h"
-#include "bus/WindowMessages.h"
 #include "controls/ControlMessages.h"
 #include "model/xover/TrellGainFunction.h"
 #include "pages_xover/TrellChannelColors.h"
@@ -12,28 +11,12 @@
 #include "pages_xover/TrellPageMessages.h"
 #include "pages_xover/TrellSynopticLogic.h"
 #include "platform/CorvanixError.h"
-#include "platform/qt/DialogUnits.h"
-#include "platform/qt/Fonts.h"
 
-namespace {
-constexpr int PAGE_FONT_PIXELS = 13;
-
-std::optional<Channel> SlotChannel(int channel) {
-    return Channel::FromGlobal(channel, TRELL_SLOTS);
-}
-}  // namespace
-
-CTrellGainForm::CTrellGainForm(QWidget* parent)
-    : CTrellClientForm(parent),
-      target_(this, xo::CLASS_MASK),
-      watch_(this),
-      font_(MakeFont(QStringLiteral("Tahoma"), PAGE_FONT_PIXELS)) {
-    setFont(font_);
-    resize(DialogRect(0, 0, 646, 332).size());
+CTrellGainForm::CTrellGainForm(QWidget* parent) : CTrellStripForm(parent, 646, 332, 0, STRIPS) {
     for (int c = 0; c < STRIPS; ++c) {
         auto* strip =
             new CTrellGainStrip(GainPageLayout::STRIP_WIDTH, GainPageLayout::FRAME_HEIGHT, this);
-        strip->SetChannel(c, {}, false, false, 0, &font_, TrellChannelColor(c));
+        strip->SetChannel(c, {}, false, false, 0, PageFont(), TrellChannelColor(c));
         strips_[static_cast<std::size_t>(c)] = strip;
     }
     const GainPageLayout layout = MakeGainPageLayout(inputs_, outputs_);
@@ -42,22 +25,8 @@ CTrellGainForm::CTrellGainForm(QWidget* parent)
                                                    GainPageLayout::FRAME_TOP);
 }
 
-CTrellGainForm::~CTrellGainForm() {
-    if (registered_) {
-        GetSystem()->RemoveView(&target_);
-        GetSystem()->RemoveLiveDataView(&target_);
-    }
-    watch_.Release();
-}
-
-void CTrellGainForm::OnInitialUpdate() {
-    CTrellClientForm::OnInitialUpdate();
-    CSystem* system = GetSystem();
-    if (system == nullptr || registered_) return;
-    LoadFromDevice();
-    system->AddView(&target_);
-    system->AddLiveDataView(&target_);
-    registered_ = true;
+std::optional<Channel> CTrellGainForm::StripChannel(int channel) const {
+    return Channel::FromGlobal(channel, TRELL_SLOTS);
 }
 
 void CTrellGainForm::ApplyLayout(int inputs, int outputs) {
@@ -79,22 +48,16 @@ void CTrellGainForm::ApplyLayout(int inputs, int outputs) {
 
 void CTrellGainForm::ResetStrips() {
     for (int c = 0; c < STRIPS; ++c) {
-        strips_[static_cast<std::size_t>(c)]->SetChannel(c, {}, false, false, 0, &font_,
+        strips_[static_cast<std::size_t>(c)]->SetChannel(c, {}, false, false, 0, PageFont(),
                                                          TrellChannelColor(c));
     }
 }
 
-void CTrellGainForm::LoadFromDevice() {
-    CTrellDevice* device = TrellAccess(GetSystem()).Active();
-    watch_.Watch(device);
-    if (device == nullptr) {
-        ResetStrips();
-        return;
-    }
-    const ChannelCounts counts = DeviceFamily<CTrellDevice>::CountsOf(*device);
+void CTrellGainForm::ShowDevice(CTrellDevice& device) {
+    const ChannelCounts counts = DeviceFamily<CTrellDevice>::CountsOf(device);
     if (counts.inputs != inputs_ || counts.outputs != outputs_)
         ApplyLayout(counts.inputs, counts.outputs);
-    const CTrellDeviceState& state = *device->GetTrellState();
+    const CTrellDeviceState& state = *device.GetTrellState();
     for (const Channel& channel : AllChannels(counts)) {
         if (!channel.InModel()) continue;
         const int c = channel.Global();
@@ -102,47 +65,29 @@ void CTrellGainForm::LoadFromDevice() {
         CTrellGainStrip* strip = strips_[static_cast<std::size_t>(c)];
         strip->SetChannel(c, QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
                           (state.GetPolarityMask() >> c & 1u) != 0, state.IsMuted(c),
-                          state.GetGain(c), &font_,
-                          LinkGroupColour(channel, device->GetLinkMask(c, xo::FUNC_GAIN)));
-        strip->EnableControls(device->IsFunctionLocked(LOCK_POLARITY, c) != 0,
-                              device->IsFunctionLocked(LOCK_MUTE, c) != 0,
-                              device->IsFunctionLocked(LOCK_GAIN, c) != 0);
+                          state.GetGain(c), PageFont(),
+                          LinkGroupColour(channel, device.GetLinkMask(c, xo::FUNC_GAIN)));
+        strip->EnableControls(device.IsFunctionLocked(LOCK_POLARITY, c) != 0,
+                              device.IsFunctionLocked(LOCK_MUTE, c) != 0,
+                              device.IsFunctionLocked(LOCK_GAIN, c) != 0);
     }
-}
-
-void CTrellGainForm::OnDeviceStateChanged(WParam wParam, LParam lParam) {
-    CTrellClientForm::OnDeviceStateChanged(wParam, lParam);
-    LoadFromDevice();
 }
 
 LResult CTrellGainForm::OnMessage(const PostedMessage& message) {
     switch (message.message) {
-        case UWM_LIVE_DATA:
-            OnLiveData(reinterpret_cast<const MemBlock*>(message.lParam));
-            return 0;
         case UWM_FADER_CHANGED:
             OnFaderChanged(static_cast<int>(message.wParam), message.lParam);
             return 0;
         case UWM_STRIP_POLARITY_TOGGLED:
             OnPolarityToggled(static_cast<int>(message.wParam));
             return 0;
-        case UWM_STRIP_MUTE_TOGGLED:
-            OnMuteToggled(static_cast<int>(message.wParam), message.lParam != 0);
-            return 0;
-        case UWM_DEVICE_STATUS_CHANGED:
-            OnDeviceStatusChanged();
-            return 0;
-        case UWM_DEVICE_DETACHED:
-            watch_.Release();
-            return 0;
         default:
-            return CTrellClientForm::OnMessage(message);
+            return CTrellStripForm::OnMessage(message);
     }
 }
 
-void CTrellGainForm::OnLiveData(const MemBlock* reply) {
-    if (reply == nullptr) return;
-    const LiveLevels levels = ParseLiveLevels(*reply);
+void CTrellGainForm::ShowLiveData(const MemBlock& reply) {
+    const LiveLevels levels = ParseLiveLevels(reply);
     for (int c = 0; c < STRIPS; ++c) {
         const MeterReading& m = levels.meters[static_cast<std::size_t>(c)];
         strips_[static_cast<std::size_t>(c)]->SetLevel(m.bar, m.peak, m.clip);
@@ -150,7 +95,7 @@ void CTrellGainForm::OnLiveData(const MemBlock* reply) {
 }
 
 void CTrellGainForm::OnFaderChanged(int channel, LParam tenths) {
-    const std::optional<Channel> slot = SlotChannel(channel);
+    const std::optional<Channel> slot = StripChannel(channel);
     auto* gain = slot ? TrellAccess(GetSystem()).Function<CTrellGainFunction>(*slot, xo::FUNC_GAIN)
                       : nullptr;
     if (gain == nullptr) {
@@ -161,7 +106,7 @@ void CTrellGainForm::OnFaderChanged(int channel, LParam tenths) {
 }
 
 void CTrellGainForm::OnPolarityToggled(int channel) {
-    const std::optional<Channel> slot = SlotChannel(channel);
+    const std::optional<Channel> slot = StripChannel(channel);
     CTrellPolarityFunction* polarity = nullptr;
     try {
         if (slot) {
@@ -178,18 +123,4 @@ void CTrellGainForm::OnPolarityToggled(int channel) {
     polarity->SetInverted(strips_[static_cast<std::size_t>(channel)]->GetPolarity());
 }
 
-void CTrellGainForm::OnMuteToggled(int channel, bool muted) {
-    CTrellDeviceState* state = TrellAccess(GetSystem()).State();
-    if (state == nullptr || !SlotChannel(channel)) {
-        EnableForm(false);
-        return;
-    }
-    state->SetMute(channel, muted);
-}
-
-void CTrellGainForm::OnDeviceStatusChanged() {
-    const CTrellDeviceState* state = TrellAccess(GetSystem()).State();
-    if (state == nullptr) return;
-    for (int c = 0; c < STRIPS; ++c)
-        strips_[static_cast<std::size_t>(c)]->SetMute(state->IsMuted(c));
-}
+void CTrellGainForm::ShowMute(int channel, bool muted) { Strip(channel)->SetMute(muted); }

@@ -17,7 +17,6 @@
 namespace {
 constexpr std::array<StripBand, 5> BANDS = {
     {{0, 50}, {48, 430}, {428, 457}, {455, 485}, {483, 514}}};
-constexpr int LABEL_INSET = 6;
 
 QString ChannelLabel(int channel) {
     if (channel < 0 || channel >= TRELL_SLOTS.Slots()) return {};
@@ -29,8 +28,7 @@ QString ChannelLabel(int channel) {
 }  // namespace
 
 CTrellGainStrip::CTrellGainStrip(int width, int height, QWidget* parent)
-    : MessageWindow<QWidget>(parent) {
-    resize(width, height);
+    : MessageWindow<CTrellMuteStrip>(width, height, parent) {
     fader_ = new CLcdFader(this);
     fader_->setGeometry(RectFromEdges(45, 50, width - 2, 426));
     meter_ = new CTrellGainMeter(this);
@@ -41,26 +39,15 @@ CTrellGainStrip::CTrellGainStrip(int width, int height, QWidget* parent)
     polarity_->setGeometry(RectFromEdges(59, 434, width - 8, 450));
     polarity_->setFocusPolicy(Qt::NoFocus);
     connect(polarity_, &QPushButton::clicked, this, [this] { OnPolarityClicked(); });
-    mute_ = new CStateButton(QStringLiteral("MUTE"), this);
-    mute_->setGeometry(RectFromEdges(14, 461, width - 14, 479));
-    mute_->setFocusPolicy(Qt::NoFocus);
-    mute_->SetFirstColor(MUTE_RED);
-    connect(mute_, &QPushButton::clicked, this, [this] { OnMuteClicked(); });
+    AddMuteButton(461, 479);
 }
 
 void CTrellGainStrip::SetChannel(int channel, const QString& name, bool inverted, bool muted,
                                  short gain, const QFont* font, ColorRef linkColour) {
-    channel_ = channel;
-    name_ = name;
+    ShowChannel(channel, name, muted, font, linkColour);
     inverted_ = inverted;
-    muted_ = muted;
     gain_ = gain;
-    font_ = font;
-    linkColour_ = linkColour;
-    if (font_ != nullptr) setFont(*font_);
-    polarity_->SetFirstColor(TrellChannelColor(channel_));
-    mute_->SetState(muted_ ? 1 : 0);
-    mute_->update();
+    polarity_->SetFirstColor(TrellChannelColor(channel));
     fader_->SetValue(gain_ * 0.1);
     ShowPolarity();
     update();
@@ -70,16 +57,9 @@ void CTrellGainStrip::SetLevel(double bar, double peak, bool clip) {
     meter_->SetLevel(bar, peak, clip ? 1 : 0);
 }
 
-void CTrellGainStrip::SetMute(bool muted) {
-    if (muted == muted_) return;
-    muted_ = muted;
-    mute_->SetState(muted_ ? 1 : 0);
-    mute_->update();
-}
-
 void CTrellGainStrip::EnableControls(bool polarityLocked, bool muteLocked, bool gainLocked) {
     polarity_->setEnabled(!polarityLocked);
-    mute_->setEnabled(!muteLocked);
+    SetMuteEnabled(!muteLocked);
     fader_->setEnabled(!gainLocked);
 }
 
@@ -89,24 +69,17 @@ void CTrellGainStrip::ShowPolarity() {
     polarity_->update();
 }
 
-void CTrellGainStrip::OnMuteClicked() {
-    muted_ = !muted_;
-    mute_->SetState(muted_ ? 1 : 0);
-    mute_->update();
-    SendToParent(*this, UWM_STRIP_MUTE_TOGGLED, static_cast<WParam>(channel_), muted_ ? 1 : 0);
-}
-
 void CTrellGainStrip::OnPolarityClicked() {
     inverted_ = !inverted_;
     ShowPolarity();
-    SendToParent(*this, UWM_STRIP_POLARITY_TOGGLED, static_cast<WParam>(channel_),
+    SendToParent(*this, UWM_STRIP_POLARITY_TOGGLED, static_cast<WParam>(GetChannel()),
                  inverted_ ? 1 : 0);
 }
 
 LResult CTrellGainStrip::OnMessage(const PostedMessage& message) {
     if (message.message == UWM_FADER_CHANGED) {
         gain_ = static_cast<short>(message.lParam);
-        return SendToParent(*this, UWM_FADER_CHANGED, static_cast<WParam>(channel_),
+        return SendToParent(*this, UWM_FADER_CHANGED, static_cast<WParam>(GetChannel()),
                             message.lParam);
     }
     return 0;
@@ -116,14 +89,7 @@ void CTrellGainStrip::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     const QPalette& colours = palette();
     DrawEtchedBands(painter, width(), BANDS, colours);
-    const QString label = ChannelLabel(channel_);
-    const int right = width() - LABEL_INSET;
-    DrawStripLabelBox(painter, RectFromEdges(LABEL_INSET, 5, right, 22), ToQColor(linkColour_),
-                      label, colours);
-    DrawStripLabelBox(painter, RectFromEdges(LABEL_INSET, 27, right, 44),
-                      GetSystemColor(SystemColor::ButtonFace, colours), name_, colours);
-    DrawStripLabelBox(painter, RectFromEdges(LABEL_INSET, 489, right, 506), ToQColor(linkColour_),
-                      label, colours);
+    DrawLabels(painter, ChannelLabel(GetChannel()), 489);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(RectFromEdges(4, 434, 56, 450), Qt::AlignLeft | Qt::AlignVCenter,
                      QStringLiteral("Polarity"));

@@ -2,9 +2,9 @@
 
 #include <QFont>
 #include <QString>
-#include <QWidget>
 #include <cstdint>
 
+#include "pages_xover/TrellMuteStrip.h"
 #include "platform/qt/ColorRef.h"
 #include "platform/qt/MessageWindow.h"
 
@@ -16,13 +16,12 @@ class CTrellGainMeter;
 // the polarity and mute buttons. It only shows what the page gives it and tells the page what
 // the user does (UWM_FADER_CHANGED, UWM_STRIP_POLARITY_TOGGLED, UWM_STRIP_MUTE_TOGGLED, wParam
 // the channel); it never touches the device. GUI thread only.
-class CTrellGainStrip : public MessageWindow<QWidget> {
+class CTrellGainStrip : public MessageWindow<CTrellMuteStrip> {
   public:
     static constexpr int FADER_ID = 1;
     static constexpr int METER_ID = 2;
     static constexpr int MUTE_ID = 3;
     static constexpr int POLARITY_ID = 8;
-    static constexpr ColorRef MUTE_RED = 0x0000FF;
 
     // Width and height: the page's.
     CTrellGainStrip(int width, int height, QWidget* parent);
@@ -31,17 +30,11 @@ class CTrellGainStrip : public MessageWindow<QWidget> {
     void SetChannel(int channel, const QString& name, bool inverted, bool muted, short gain,
                     const QFont* font, ColorRef linkColour);
     void SetLevel(double bar, double peak, bool clip);
-    void SetMute(bool muted);
-    bool GetMute() const { return muted_; }
     bool GetPolarity() const { return inverted_; }
     void EnableControls(bool polarityLocked, bool muteLocked, bool gainLocked);
 
-    int GetChannel() const { return channel_; }
-    const QString& GetName() const { return name_; }
-    ColorRef GetLinkColour() const { return linkColour_; }
     CLcdFader* Fader() const { return fader_; }
     CTrellGainMeter* Meter() const { return meter_; }
-    CStateButton* MuteButton() const { return mute_; }
     CStateButton* PolarityButton() const { return polarity_; }
 
   protected:
@@ -49,19 +42,12 @@ class CTrellGainStrip : public MessageWindow<QWidget> {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    void OnMuteClicked();
     void OnPolarityClicked();
     void ShowPolarity();
 
-    int channel_ = -1;
     CLcdFader* fader_ = nullptr;
     CTrellGainMeter* meter_ = nullptr;
-    CStateButton* mute_ = nullptr;
     CStateButton* polarity_ = nullptr;
-    const QFont* font_ = nullptr;
-    QString name_;
     short gain_ = 0;
     bool inverted_ = false;
-    bool muted_ = false;
-    ColorRef linkColour_ = 0;
 };

@@ -151,15 +151,7 @@ void CTrellInputStrip::OnMenuCommand(int id) {
         OnPaste();
         return;
     }
-    const int c = channel_.Global();
-    if (const std::optional<Channel> source = Channel::Input(id - ID_LINK_FIRST, TRELL_SLOTS)) {
-        if ((device->GetLinkMask(source->Global(), block->function) & (1u << channel_.Index())) ==
-            0) {
-            device->LinkFunction(block->function, c, source->Global());
-        }
-    } else if (id == ID_UNLINK) {
-        device->UnlinkFunction(block->function, c);
-    }
+    ApplyLinkCommand(*device, id, block->function);
 }
 
 bool CTrellInputStrip::OnCopy() {
@@ -168,13 +160,9 @@ bool CTrellInputStrip::OnCopy() {
 }
 
 void CTrellInputStrip::OnPaste() {
-    // Without the device nothing is pasted.
-    const CTrellDevice* device = ActiveDevice();
-    const CClipboardItem* item = clipboard_ ? clipboard_->GetItem() : nullptr;
-    if (system_ == nullptr || device == nullptr || item == nullptr) return;
-    const std::vector<PasteStep> steps = InputPastePlan(item->GetKind(), item->ElementCount(),
-                                                        ChannelLocks(*device, channel_.Global()));
-    ApplyPaste(*system_, channel_, steps, *item);
+    PasteFromClipboard([](const CClipboardItem& item, const PasteLocks& locks) {
+        return InputPastePlan(item.GetKind(), item.ElementCount(), locks);
+    });
 }
 
 void CTrellInputStrip::paintEvent(QPaintEvent*) {

@@ -10,72 +10,40 @@
 #include "pages_xover/TrellLimiterStrip.h"
 #include "pages_xover/TrellPageMessages.h"
 #include "pages_xover/TrellSynopticLogic.h"
-#include "platform/qt/DialogUnits.h"
-#include "platform/qt/Fonts.h"
 
 namespace {
-constexpr int PAGE_FONT_PIXELS = 13;
 constexpr int STRIP_WIDTH = LIMITER_STRIP_PITCH + 2;
-
-std::optional<Channel> OutputChannel(int channel) {
-    const std::optional<Channel> slot = Channel::FromGlobal(channel, TRELL_SLOTS);
-    if (!slot || !slot->IsOutput()) return std::nullopt;
-    return slot;
-}
 }  // namespace
 
 CTrellLimiterForm::CTrellLimiterForm(QWidget* parent)
-    : CTrellClientForm(parent),
-      target_(this, xo::CLASS_MASK),
-      watch_(this),
-      font_(MakeFont(QStringLiteral("Tahoma"), PAGE_FONT_PIXELS)) {
-    setFont(font_);
-    resize(DialogRect(0, 0, 594, 384).size());
+    : CTrellStripForm(parent, 594, 384, FIRST, STRIPS) {
     for (int k = 0; k < STRIPS; ++k) {
         auto* strip = new CTrellLimiterStrip(STRIP_WIDTH, LIMITER_FRAME_HEIGHT, this);
         strip->move(LIMITER_FRAME_LEFT + LIMITER_STRIP_PITCH * k, LIMITER_FRAME_TOP);
-        strip->SetChannel(FIRST + k, {}, false, EmptyLimiterRecord(), &font_,
+        strip->SetChannel(FIRST + k, {}, false, EmptyLimiterRecord(), PageFont(),
                           TrellChannelColor(FIRST + k));
         strips_[static_cast<std::size_t>(k)] = strip;
     }
 }
 
-CTrellLimiterForm::~CTrellLimiterForm() {
-    if (registered_) {
-        GetSystem()->RemoveView(&target_);
-        GetSystem()->RemoveLiveDataView(&target_);
-    }
-    watch_.Release();
-}
-
-void CTrellLimiterForm::OnInitialUpdate() {
-    CTrellClientForm::OnInitialUpdate();
-    CSystem* system = GetSystem();
-    if (system == nullptr || registered_) return;
-    LoadFromDevice();
-    system->AddView(&target_);
-    system->AddLiveDataView(&target_);
-    registered_ = true;
+std::optional<Channel> CTrellLimiterForm::StripChannel(int channel) const {
+    const std::optional<Channel> slot = Channel::FromGlobal(channel, TRELL_SLOTS);
+    if (!slot || !slot->IsOutput()) return std::nullopt;
+    return slot;
 }
 
 void CTrellLimiterForm::ResetStrips() {
     for (int k = 0; k < STRIPS; ++k) {
         strips_[static_cast<std::size_t>(k)]->SetChannel(FIRST + k, {}, false, EmptyLimiterRecord(),
-                                                         &font_, TrellChannelColor(FIRST + k));
+                                                         PageFont(), TrellChannelColor(FIRST + k));
     }
 }
 
-void CTrellLimiterForm::LoadFromDevice() {
+void CTrellLimiterForm::ShowDevice(CTrellDevice& device) {
     const TrellAccess access(GetSystem());
-    CTrellDevice* device = access.Active();
-    watch_.Watch(device);
-    if (device == nullptr) {
-        ResetStrips();
-        return;
-    }
-    const ChannelCounts counts = DeviceFamily<CTrellDevice>::CountsOf(*device);
-    const CTrellDeviceState& state = *device->GetTrellState();
-    const bool ovHidden = device->IsFunctionLocked(LOCK_LIM_OV, -1) != 0;
+    const ChannelCounts counts = DeviceFamily<CTrellDevice>::CountsOf(device);
+    const CTrellDeviceState& state = *device.GetTrellState();
+    const bool ovHidden = device.IsFunctionLocked(LOCK_LIM_OV, -1) != 0;
     for (const Channel& output : SideChannels(Channel::Side::Output, counts)) {
         CTrellLimiterStrip* strip = strips_[static_cast<std::size_t>(output.Index())];
         if (!output.InModel()) {
@@ -90,19 +58,14 @@ void CTrellLimiterForm::LoadFromDevice() {
         const int c = output.Global();
         const std::string name = state.GetChannelName(c);
         strip->SetChannel(c, QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
-                          state.IsMuted(c), limiter->GetValues(), &font_,
-                          LinkGroupColour(output, device->GetLinkMask(c, xo::FUNC_LIMITER)));
-        strip->EnableControls(device->IsFunctionLocked(LOCK_LIMITER, c) != 0,
-                              device->IsFunctionLocked(LOCK_MUTE, c) != 0, ovHidden);
+                          state.IsMuted(c), limiter->GetValues(), PageFont(),
+                          LinkGroupColour(output, device.GetLinkMask(c, xo::FUNC_LIMITER)));
+        strip->EnableControls(device.IsFunctionLocked(LOCK_LIMITER, c) != 0,
+                              device.IsFunctionLocked(LOCK_MUTE, c) != 0, ovHidden);
         strip->show();
     }
     if (auto* floater = dynamic_cast<CFloater*>(window()))
         floater->SetOuterWidth(LimiterWindowWidth(counts.outputs));
-}
-
-void CTrellLimiterForm::OnDeviceStateChanged(WParam wParam, LParam lParam) {
-    CTrellClientForm::OnDeviceStateChanged(wParam, lParam);
-    LoadFromDevice();
 }
 
 LResult CTrellLimiterForm::OnMessage(const PostedMessage& message) {
@@ -110,33 +73,20 @@ LResult CTrellLimiterForm::OnMessage(const PostedMessage& message) {
         case UWM_TRELL_LIMITER_CHANGED:
             LoadFromDevice();
             return 0;
-        case UWM_LIVE_DATA:
-            OnLiveData(reinterpret_cast<const MemBlock*>(message.lParam));
-            return 0;
-        case UWM_STRIP_MUTE_TOGGLED:
-            OnMuteToggled(static_cast<int>(message.wParam), message.lParam != 0);
-            return 0;
         case UWM_LIMITER_CHANGED:
         case UWM_LIMITER_EDITED:
             OnLimiterChanged(static_cast<int>(message.wParam),
                              reinterpret_cast<const LimiterRecord*>(message.lParam));
             return 0;
-        case UWM_DEVICE_STATUS_CHANGED:
-            OnDeviceStatusChanged();
-            return 0;
-        case UWM_DEVICE_DETACHED:
-            watch_.Release();
-            return 0;
         default:
-            return CTrellClientForm::OnMessage(message);
+            return CTrellStripForm::OnMessage(message);
     }
 }
 
-void CTrellLimiterForm::OnLiveData(const MemBlock* reply) {
-    if (reply == nullptr) return;
+void CTrellLimiterForm::ShowLiveData(const MemBlock& reply) {
     const CTrellDevice* device = TrellAccess(GetSystem()).Active();
     const std::uint8_t orange = device ? device->GetStatusMasks().outputOrange : 0;
-    const LiveLevels levels = ParseLiveLevels(*reply);
+    const LiveLevels levels = ParseLiveLevels(reply);
     for (int k = 0; k < STRIPS; ++k) {
         const auto j = static_cast<std::size_t>(k);
         const MeterReading& m = levels.meters[static_cast<std::size_t>(FIRST + k)];
@@ -146,7 +96,7 @@ void CTrellLimiterForm::OnLiveData(const MemBlock* reply) {
 }
 
 void CTrellLimiterForm::OnLimiterChanged(int channel, const LimiterRecord* record) {
-    const std::optional<Channel> output = OutputChannel(channel);
+    const std::optional<Channel> output = StripChannel(channel);
     auto* limiter =
         output && record
             ? TrellAccess(GetSystem()).Function<CTrellLimiterFunction>(*output, xo::FUNC_LIMITER)
@@ -159,18 +109,4 @@ void CTrellLimiterForm::OnLimiterChanged(int channel, const LimiterRecord* recor
     if (limiter->Send() != CSerialMessage::RESULT_OK) EnableForm(false);
 }
 
-void CTrellLimiterForm::OnMuteToggled(int channel, bool muted) {
-    CTrellDeviceState* state = TrellAccess(GetSystem()).State();
-    if (state == nullptr || !OutputChannel(channel)) {
-        EnableForm(false);
-        return;
-    }
-    state->SetMute(channel, muted);
-}
-
-void CTrellLimiterForm::OnDeviceStatusChanged() {
-    const CTrellDeviceState* state = TrellAccess(GetSystem()).State();
-    if (state == nullptr) return;
-    for (int k = 0; k < STRIPS; ++k)
-        strips_[static_cast<std::size_t>(k)]->SetMute(state->IsMuted(FIRST + k));
-}
+void CTrellLimiterForm::ShowMute(int channel, bool muted) { Strip(channel)->SetMute(muted); }

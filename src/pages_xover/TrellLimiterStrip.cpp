@@ -19,7 +19,6 @@
 namespace {
 constexpr std::array<StripBand, 6> BANDS = {
     {{0, 50}, {48, 397}, {395, 502}, {500, 527}, {525, 555}, {553, 584}}};
-constexpr int LABEL_INSET = 6;
 constexpr ColorRef CLIP_LIT = 0x0000FF;
 constexpr ColorRef CLIP_DARK = 0x000080;
 constexpr ColorRef OV_LIT = 0x0080FF;
@@ -40,8 +39,8 @@ void DrawLamp(QPainter& painter, const QRect& lamp, ColorRef fill) {
 }
 }  // namespace
 
-CTrellLimiterStrip::CTrellLimiterStrip(int width, int height, QWidget* parent) : QWidget(parent) {
-    resize(width, height);
+CTrellLimiterStrip::CTrellLimiterStrip(int width, int height, QWidget* parent)
+    : CTrellMuteStrip(width, height, parent) {
     meter_ = new CTrellRelMeter(this);
     meter_->setGeometry(RectFromEdges(5, 76, 43, 390));
     meter_->SetRange(-30, 15);
@@ -62,11 +61,7 @@ CTrellLimiterStrip::CTrellLimiterStrip(int width, int height, QWidget* parent) :
     autoRelease_->setGeometry(RectFromEdges(6, 504, width - 4, 524));
     autoRelease_->setFocusPolicy(Qt::NoFocus);
     connect(autoRelease_, &QCheckBox::clicked, this, [this] { OnAutoReleaseClicked(); });
-    mute_ = new CStateButton(QStringLiteral("MUTE"), this);
-    mute_->setGeometry(RectFromEdges(14, 530, width - 14, 550));
-    mute_->setFocusPolicy(Qt::NoFocus);
-    mute_->SetFirstColor(MUTE_RED);
-    connect(mute_, &QPushButton::clicked, this, [this] { OnMuteClicked(); });
+    AddMuteButton(530, 550);
 }
 
 CSpinValueCtrl* CTrellLimiterStrip::AddBox(int id, int top, const char* label, const char* unit) {
@@ -84,16 +79,9 @@ CSpinValueCtrl* CTrellLimiterStrip::AddBox(int id, int top, const char* label, c
 void CTrellLimiterStrip::SetChannel(int channel, const QString& name, bool muted,
                                     const LimiterRecord& record, const QFont* font,
                                     ColorRef linkColour) {
-    channel_ = channel;
-    name_ = name;
-    muted_ = muted;
+    ShowChannel(channel, name, muted, font, linkColour);
     record_ = record;
     automatic_ = record.automatic;
-    font_ = font;
-    linkColour_ = linkColour;
-    if (font_ != nullptr) setFont(*font_);
-    mute_->SetState(muted_ ? 1 : 0);
-    mute_->update();
     ovBox_->SetValue(record_.range);
     thresholdBox_->SetValue(ThresholdToDbu(record_.threshold));
     attackBox_->SetValue(record_.attack);
@@ -114,16 +102,9 @@ void CTrellLimiterStrip::SetLevels(double bar, double peak, bool clip, bool ov) 
 
 void CTrellLimiterStrip::SetReduction(double reduction) { bar_->SetValue(reduction); }
 
-void CTrellLimiterStrip::SetMute(bool muted) {
-    if (muted == muted_) return;
-    muted_ = muted;
-    mute_->SetState(muted_ ? 1 : 0);
-    mute_->update();
-}
-
 void CTrellLimiterStrip::EnableControls(bool limiterLocked, bool muteLocked, bool ovHidden) {
     limiterLocked_ = limiterLocked;
-    mute_->setEnabled(!muteLocked);
+    SetMuteEnabled(!muteLocked);
     for (QWidget* control :
          std::initializer_list<QWidget*>{autoRelease_, ovBox_, thresholdBox_, attackBox_})
         control->setEnabled(!limiterLocked);
@@ -151,35 +132,21 @@ void CTrellLimiterStrip::OnAutoReleaseClicked() {
     automatic_ = autoRelease_->isChecked();
     ShowReleaseEnabled();
     BuildRecord();
-    SendToParent(*this, UWM_LIMITER_CHANGED, static_cast<WParam>(channel_),
+    SendToParent(*this, UWM_LIMITER_CHANGED, static_cast<WParam>(GetChannel()),
                  reinterpret_cast<LParam>(&record_));
 }
 
 void CTrellLimiterStrip::OnBoxCommand() {
     BuildRecord();
-    SendToParent(*this, UWM_LIMITER_EDITED, static_cast<WParam>(channel_),
+    SendToParent(*this, UWM_LIMITER_EDITED, static_cast<WParam>(GetChannel()),
                  reinterpret_cast<LParam>(&record_));
-}
-
-void CTrellLimiterStrip::OnMuteClicked() {
-    muted_ = !muted_;
-    mute_->SetState(muted_ ? 1 : 0);
-    mute_->update();
-    SendToParent(*this, UWM_STRIP_MUTE_TOGGLED, static_cast<WParam>(channel_), muted_ ? 1 : 0);
 }
 
 void CTrellLimiterStrip::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     const QPalette& colours = palette();
     DrawEtchedBands(painter, width(), BANDS, colours);
-    const QString label = OutputLabel(channel_);
-    const int right = width() - LABEL_INSET;
-    DrawStripLabelBox(painter, RectFromEdges(LABEL_INSET, 5, right, 22), ToQColor(linkColour_),
-                      label, colours);
-    DrawStripLabelBox(painter, RectFromEdges(LABEL_INSET, 27, right, 44),
-                      GetSystemColor(SystemColor::ButtonFace, colours), name_, colours);
-    DrawStripLabelBox(painter, RectFromEdges(LABEL_INSET, 558, right, 575), ToQColor(linkColour_),
-                      label, colours);
+    DrawLabels(painter, OutputLabel(GetChannel()), 558);
 
     DrawLamp(painter, CLIP_LAMP, clip_ ? CLIP_LIT : CLIP_DARK);
     painter.setPen(colours.color(QPalette::WindowText));
@@ -191,6 +158,6 @@ void CTrellLimiterStrip::paintEvent(QPaintEvent* /*event*/) {
     }
     DrawLamp(painter, OV_LAMP, ov_ ? OV_LIT : OV_DARK);
     painter.setPen(colours.color(QPalette::WindowText));
-    painter.drawText(RectFromEdges(80, 56, right + 4, 72), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(RectFromEdges(80, 56, width() - 2, 72), Qt::AlignLeft | Qt::AlignVCenter,
                      QStringLiteral("ov"));
 }

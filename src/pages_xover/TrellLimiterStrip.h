@@ -2,9 +2,9 @@
 
 #include <QFont>
 #include <QString>
-#include <QWidget>
 
 #include "pages_xover/TrellGainLogic.h"
+#include "pages_xover/TrellMuteStrip.h"
 #include "platform/qt/ColorRef.h"
 
 class CSpinValueCtrl;
@@ -19,7 +19,7 @@ class QCheckBox;
 // the user does (UWM_LIMITER_CHANGED for the switch, UWM_LIMITER_EDITED for a box, lParam its
 // record; UWM_STRIP_MUTE_TOGGLED), wParam the channel; it never touches the device. GUI
 // thread only.
-class CTrellLimiterStrip : public QWidget {
+class CTrellLimiterStrip : public CTrellMuteStrip {
   public:
     static constexpr int BAR_ID = 1;
     static constexpr int METER_ID = 2;
@@ -29,7 +29,6 @@ class CTrellLimiterStrip : public QWidget {
     static constexpr int ATTACK_ID = 6;
     static constexpr int RELEASE_ID = 7;
     static constexpr int OV_ID = 8;
-    static constexpr ColorRef MUTE_RED = 0x0000FF;
     static constexpr QRect CLIP_LAMP{17, 58, 13, 12};
     static constexpr QRect OV_LAMP{64, 58, 13, 12};
 
@@ -40,18 +39,12 @@ class CTrellLimiterStrip : public QWidget {
     // Levels in dB; the meter shows them relative to the threshold.
     void SetLevels(double bar, double peak, bool clip, bool ov);
     void SetReduction(double reduction);
-    void SetMute(bool muted);
-    bool GetMute() const { return muted_; }
     void EnableControls(bool limiterLocked, bool muteLocked, bool ovHidden);
 
-    int GetChannel() const { return channel_; }
-    const QString& GetName() const { return name_; }
-    ColorRef GetLinkColour() const { return linkColour_; }
     const LimiterRecord& Record() const { return record_; }
     bool IsClipLit() const { return clip_; }
     bool IsOvLit() const { return ov_; }
     bool IsOvHidden() const { return ovHidden_; }
-    CStateButton* MuteButton() const { return mute_; }
     QCheckBox* AutoReleaseBox() const { return autoRelease_; }
     CTrellRelMeter* Meter() const { return meter_; }
     CTrellScaledBarIndicator* ReductionBar() const { return bar_; }
@@ -68,17 +61,11 @@ class CTrellLimiterStrip : public QWidget {
     void BuildRecord();
     void OnAutoReleaseClicked();
     void OnBoxCommand();
-    void OnMuteClicked();
     void ShowReleaseEnabled();
 
-    int channel_ = -1;
-    CStateButton* mute_ = nullptr;
     QCheckBox* autoRelease_ = nullptr;
     CTrellRelMeter* meter_ = nullptr;
     CTrellScaledBarIndicator* bar_ = nullptr;
-    const QFont* font_ = nullptr;
-    QString name_;
-    bool muted_ = false;
     bool automatic_ = false;
     LimiterRecord record_ = EmptyLimiterRecord();
     CSpinValueCtrl* ovBox_ = nullptr;
@@ -87,7 +74,6 @@ class CTrellLimiterStrip : public QWidget {
     CSpinValueCtrl* releaseBox_ = nullptr;
     bool clip_ = false;
     bool ov_ = false;
-    ColorRef linkColour_ = 0;
     bool ovHidden_ = false;
     bool limiterLocked_ = false;
 };

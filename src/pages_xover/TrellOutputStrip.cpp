@@ -274,15 +274,7 @@ void CTrellOutputStrip::OnMenuCommand(int id) {
         OnPaste();
         return;
     }
-    const int function = block ? block->function : FUNC_CHANNEL;
-    const int channel = channel_.Global();
-    if (const std::optional<Channel> source = Channel::Output(id - ID_LINK_FIRST, TRELL_SLOTS)) {
-        if ((device->GetLinkMask(source->Global(), function) & (1u << channel_.Index())) == 0) {
-            device->LinkFunction(function, channel, source->Global());
-        }
-    } else if (id == ID_UNLINK) {
-        device->UnlinkFunction(function, channel);
-    }
+    ApplyLinkCommand(*device, id, block ? block->function : FUNC_CHANNEL);
 }
 
 bool CTrellOutputStrip::OnCopy() {
@@ -291,14 +283,9 @@ bool CTrellOutputStrip::OnCopy() {
 }
 
 void CTrellOutputStrip::OnPaste() {
-    // Without the device nothing is pasted.
-    const CTrellDevice* device = ActiveDevice();
-    const CClipboardItem* item = clipboard_ ? clipboard_->GetItem() : nullptr;
-    if (system_ == nullptr || device == nullptr || item == nullptr) return;
-    const std::vector<PasteStep> steps =
-        OutputPastePlan(item->GetKind(), currentBlock_, item->ElementCount(),
-                        ChannelLocks(*device, channel_.Global()));
-    ApplyPaste(*system_, channel_, steps, *item);
+    PasteFromClipboard([this](const CClipboardItem& item, const PasteLocks& locks) {
+        return OutputPastePlan(item.GetKind(), currentBlock_, item.ElementCount(), locks);
+    });
 }
 
 void CTrellOutputStrip::paintEvent(QPaintEvent*) {

@@ -10,7 +10,7 @@ CTrellPropertyPage::CTrellPropertyPage(int channel, CSystem* system, QWidget* pa
     : MessageWindow<QWidget>(parent),
       channel_(channel),
       system_(system),
-      target_(this, xo::CLASS_MASK) {}
+      views_(this, TrellViewRegistration::Lists::Events) {}
 
 CTrellPropertyPage::~CTrellPropertyPage() { Unregister(); }
 
@@ -21,11 +21,7 @@ QString CTrellPropertyPage::CaptionOf(int channel) {
     return QString::number(c->Index() + 1);
 }
 
-void CTrellPropertyPage::Unregister() {
-    if (!registered_) return;
-    registered_ = false;
-    system_->RemoveView(&target_);
-}
+void CTrellPropertyPage::Unregister() { views_.Release(); }
 
 bool CTrellPropertyPage::HasActiveDevice() const {
     return system_ != nullptr && system_->GetActiveDeviceClass() == DEVICE_CLASS_XO;
@@ -37,10 +33,7 @@ void CTrellPropertyPage::OnInitDialog() {
     OnInitControls();
     if (HasActiveDevice()) LoadFromDevice();
     OnStarted();
-    if (system_ != nullptr) {
-        system_->AddView(&target_);
-        registered_ = true;
-    }
+    views_.Register(system_);
 }
 
 void CTrellPropertyPage::OnSetActive() {

@@ -7,7 +7,7 @@
 
 #include "app/Channel.h"
 #include "app/TrellFamily.h"
-#include "bus/NotifyTarget.h"
+#include "pages_xover/TrellViewRegistration.h"
 #include "platform/qt/MessageWindow.h"
 
 class CSystem;
@@ -75,7 +75,6 @@ class CTrellPropertyPage : public MessageWindow<QWidget> {
     int channel_;
     CSystem* system_;
     QSize design_;
-    CNotifyTarget target_;
+    TrellViewRegistration views_;
     bool initialised_ = false;
-    bool registered_ = false;
 };

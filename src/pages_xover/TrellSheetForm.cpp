@@ -9,7 +9,7 @@
 #include "pages_xover/TrellPropertyPage.h"
 
 CTrellSheetForm::CTrellSheetForm(TrellSheetKind kind, CSystem* system, QWidget* parent)
-    : CTrellClientForm(parent), kind_(kind), target_(this, xo::CLASS_MASK) {
+    : CTrellClientForm(parent), kind_(kind), views_(this, TrellViewRegistration::Lists::Events) {
     SetSystem(system);
     sheet_ = new CSnapPropertySheet(this);
     sheet_->move(0, 0);
@@ -18,7 +18,7 @@ CTrellSheetForm::CTrellSheetForm(TrellSheetKind kind, CSystem* system, QWidget* 
 }
 
 CTrellSheetForm::~CTrellSheetForm() {
-    if (registered_) GetSystem()->RemoveView(&target_);
+    views_.Release();
     // The sheet reports nothing more to a host being torn down; each page unregisters and
     // stops its worker as it goes.
     sheet_->disconnect(this);
@@ -67,19 +67,18 @@ void CTrellSheetForm::SyncPages(const std::vector<int>& channels) {
         pages_[channels[k]] = page;
         sheet_->insertTab(static_cast<int>(k), page, page->Caption());
         // Pages made after the host's initial update start at once.
-        if (registered_) page->OnInitDialog();
+        if (views_.Registered()) page->OnInitDialog();
     }
     turning_ = false;
 }
 
 void CTrellSheetForm::OnInitialUpdate() {
-    if (registered_) return;
+    if (views_.Registered()) return;
     CTrellClientForm::OnInitialUpdate();
     FitFloater();
     for (auto& [channel, page] : pages_) page->OnInitDialog();
     if (CSystem* system = GetSystem()) {
-        system->AddView(&target_);
-        registered_ = true;
+        views_.Register(system);
         if (system->GetActiveDeviceClass() == DEVICE_CLASS_XO) LoadFromDevice();
     }
 }

@@ -2,9 +2,9 @@
 
 #include <map>
 
-#include "bus/NotifyTarget.h"
 #include "pages_xover/TrellClientForm.h"
 #include "pages_xover/TrellSheetLogic.h"
+#include "pages_xover/TrellViewRegistration.h"
 
 class CSnapPropertySheet;
 class CTrellPropertyPage;
@@ -46,8 +46,7 @@ class CTrellSheetForm : public CTrellClientForm {
     TrellSheetKind kind_;
     CSnapPropertySheet* sheet_ = nullptr;
     std::map<int, CTrellPropertyPage*> pages_;  // by global channel
-    CNotifyTarget target_;
-    bool registered_ = false;
+    TrellViewRegistration views_;
     bool sized_ = false;
     bool turning_ = false;  // the host, not the user, is changing the sheet's page
 };

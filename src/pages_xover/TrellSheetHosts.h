@@ -1,41 +1,31 @@
 #pragma once
 
 #include "pages_xover/TrellSheetForm.h"
+#include "pages_xover/Trell_PPageHPLP.h"
+#include "pages_xover/Trell_PPageInEQ.h"
+#include "pages_xover/Trell_PPageParametric.h"
+#include "pages_xover/Trell_PPageShelving.h"
+
+// The host of a block-editor sheet of `SheetKind` whose pages are all `Page`, one per channel.
+template <class Page, TrellSheetKind SheetKind>
+class CTrellSheetHost : public CTrellSheetForm {
+  public:
+    explicit CTrellSheetHost(CSystem* system, QWidget* parent = nullptr)
+        : CTrellSheetForm(SheetKind, system, parent) {
+        CreatePages();
+    }
+
+  protected:
+    CTrellPropertyPage* MakePage(int channel) override { return new Page(channel, GetSystem()); }
+};
 
 // The four block-editor sheets of the crossover block diagram's floaters.
 
 // "Graphic Equalizer": a page per input.
-class CTrell_EQFrom : public CTrellSheetForm {
-  public:
-    explicit CTrell_EQFrom(CSystem* system, QWidget* parent = nullptr);
-
-  protected:
-    CTrellPropertyPage* MakePage(int channel) override;
-};
-
+using CTrell_EQFrom = CTrellSheetHost<CTrell_PPageInEQ, TrellSheetKind::InputEQ>;
 // "HP/LP Filters": a page per output.
-class CTrellHPLPForm : public CTrellSheetForm {
-  public:
-    explicit CTrellHPLPForm(CSystem* system, QWidget* parent = nullptr);
-
-  protected:
-    CTrellPropertyPage* MakePage(int channel) override;
-};
-
+using CTrellHPLPForm = CTrellSheetHost<CTrell_PPageHPLP, TrellSheetKind::PassFilters>;
 // "Parametric Filters": a page per input, then per output.
-class CTrellParametricForm : public CTrellSheetForm {
-  public:
-    explicit CTrellParametricForm(CSystem* system, QWidget* parent = nullptr);
-
-  protected:
-    CTrellPropertyPage* MakePage(int channel) override;
-};
-
+using CTrellParametricForm = CTrellSheetHost<CTrell_PPageParametric, TrellSheetKind::Parametric>;
 // "Shelving Filters": a page per input, then per output.
-class CTrellShelvingForm : public CTrellSheetForm {
-  public:
-    explicit CTrellShelvingForm(CSystem* system, QWidget* parent = nullptr);
-
-  protected:
-    CTrellPropertyPage* MakePage(int channel) override;
-};
+using CTrellShelvingForm = CTrellSheetHost<CTrell_PPageShelving, TrellSheetKind::Shelving>;

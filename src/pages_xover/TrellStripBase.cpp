@@ -120,6 +120,26 @@ void CTrellStripBase::AppendLinkEntries(MenuEntries& menu, bool inputs, int func
     menu.push_back(std::move(link.entry));
 }
 
+void CTrellStripBase::ApplyLinkCommand(CTrellDevice& device, int id, int function) {
+    const int channel = channel_.Global();
+    const int index = id - xo::ID_LINK_FIRST;
+    const std::optional<Channel> source = channel_.IsInput() ? Channel::Input(index, TRELL_SLOTS)
+                                                             : Channel::Output(index, TRELL_SLOTS);
+    if (source) {
+        if ((device.GetLinkMask(source->Global(), function) & (1u << channel_.Index())) == 0)
+            device.LinkFunction(function, channel, source->Global());
+    } else if (id == xo::ID_UNLINK) {
+        device.UnlinkFunction(function, channel);
+    }
+}
+
+void CTrellStripBase::PasteFromClipboard(const PastePlanner& plan) {
+    const CTrellDevice* device = ActiveDevice();
+    const CClipboardItem* item = clipboard_ ? clipboard_->GetItem() : nullptr;
+    if (system_ == nullptr || device == nullptr || item == nullptr) return;
+    ApplyPaste(*system_, channel_, plan(*item, ChannelLocks(*device, channel_.Global())), *item);
+}
+
 MenuEntries CTrellStripBase::ClipboardEntries(int pasteKind) const {
     return {MenuEntry::Item(xo::ID_COPY, QStringLiteral("Copy"), clipboard_ != nullptr),
             MenuEntry::Item(xo::ID_PASTE, QStringLiteral("Paste"),

@@ -18,7 +18,10 @@
 class CFigure;
 class CSettingsClipboard;
 class CSystem;
+class CClipboardItem;
 struct CopyPlan;
+struct PasteLocks;
+struct PasteStep;
 class CTrellDevice;
 class CTrellRClickButton;
 class CStateButton;
@@ -104,12 +107,20 @@ class CTrellStripBase : public QWidget {
     // `wholeChannel`) on this strip's side; "Linking locked" stands in without a device.
     void AppendLinkEntries(MenuEntries& menu, bool inputs, int function, const QString& title,
                            bool wholeChannel);
+    // Carries out a choice from those link entries for `function`: links this channel to the
+    // channel of its side chosen (unless that one already leads it) or unlinks it.
+    void ApplyLinkCommand(CTrellDevice& device, int id, int function);
     // "Copy" and "Paste" (enabled when the clipboard holds an item of `pasteKind`) and a
     // separator.
     MenuEntries ClipboardEntries(int pasteKind) const;
     // Replaces the clipboard's item by a copy of the plan's functions of this channel; when
     // that fails the clipboard keeps its item and the plan's message is shown. True on success.
     bool CopyToClipboard(const CopyPlan& plan);
+    // Pastes the clipboard's item into this channel by the steps `plan` makes of it and of the
+    // channel's locks; without a device or an item nothing is pasted.
+    using PastePlanner =
+        std::function<std::vector<PasteStep>(const CClipboardItem& item, const PasteLocks& locks)>;
+    void PasteFromClipboard(const PastePlanner& plan);
     // Shows the menu and returns the id chosen (0 for none).
     int RunMenu(MenuEntries menu, QPoint screenPoint);
 

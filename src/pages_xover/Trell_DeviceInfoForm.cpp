@@ -22,7 +22,7 @@ QLabel* MakeLabel(QWidget* parent, const char* text, const QRect& rect) {
 }  // namespace
 
 CTrell_DeviceInfoForm::CTrell_DeviceInfoForm(QWidget* parent)
-    : CTrellClientForm(parent), target_(this, xo::CLASS_MASK) {
+    : CTrellClientForm(parent), views_(this, TrellViewRegistration::Lists::Events) {
     setFont(MakeFont(QStringLiteral("Tahoma"), PAGE_FONT_PIXELS));
     resize(DialogRect(0, 0, 80, 108).size());
     identity_ = MakeLabel(this, "", DialogRect(4, 4, 72, 72));
@@ -35,17 +35,16 @@ CTrell_DeviceInfoForm::CTrell_DeviceInfoForm(QWidget* parent)
 
 CTrell_DeviceInfoForm::~CTrell_DeviceInfoForm() {
     if (timerId_ != 0) killTimer(timerId_);
-    if (registered_) GetSystem()->RemoveView(&target_);
+    views_.Release();
 }
 
 void CTrell_DeviceInfoForm::OnInitialUpdate() {
     CTrellClientForm::OnInitialUpdate();
     CSystem* system = GetSystem();
-    if (system == nullptr || registered_) return;
+    if (!views_.CanRegister(system)) return;
     // A device found before the floater was made is shown at once.
     if (system->GetActiveDeviceClass() == DEVICE_CLASS_XO) LoadFromDevice();
-    system->AddView(&target_);
-    registered_ = true;
+    views_.Register(system);
     timerId_ = startTimer(TIMER_MS);
 }
 

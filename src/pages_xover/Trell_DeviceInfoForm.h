@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bus/NotifyTarget.h"
 #include "pages_xover/TrellClientForm.h"
+#include "pages_xover/TrellViewRegistration.h"
 
 class QLabel;
 
@@ -28,8 +28,7 @@ class CTrell_DeviceInfoForm : public CTrellClientForm {
     void timerEvent(QTimerEvent* event) override;
 
   private:
-    CNotifyTarget target_;
-    bool registered_ = false;
+    TrellViewRegistration views_;
     int timerId_ = 0;
     QLabel* identity_ = nullptr;
     QLabel* errors_ = nullptr;

@@ -16,7 +16,7 @@ constexpr int PAGE_FONT_PIXELS = 11;
 }  // namespace
 
 CTrell_DeviceSetupForm::CTrell_DeviceSetupForm(QWidget* parent)
-    : CTrellClientForm(parent), target_(this, xo::CLASS_MASK) {
+    : CTrellClientForm(parent), views_(this, TrellViewRegistration::Lists::Events) {
     setFont(MakeFont(QStringLiteral("Tahoma"), PAGE_FONT_PIXELS));
     resize(DialogRect(0, 0, 92, 122).size());
     auto* box = new QGroupBox(QStringLiteral("Nominal input levels"), this);
@@ -37,21 +37,18 @@ CTrell_DeviceSetupForm::CTrell_DeviceSetupForm(QWidget* parent)
     ShowLevel();
 }
 
-CTrell_DeviceSetupForm::~CTrell_DeviceSetupForm() {
-    if (registered_) GetSystem()->RemoveView(&target_);
-}
+CTrell_DeviceSetupForm::~CTrell_DeviceSetupForm() { views_.Release(); }
 
 void CTrell_DeviceSetupForm::OnInitialUpdate() {
     CTrellClientForm::OnInitialUpdate();
     CSystem* system = GetSystem();
-    if (system == nullptr || registered_) return;
+    if (!views_.CanRegister(system)) return;
     levelA_ = 2;
     levelB_ = 2;
     // A device found before the floater was made is shown at once.
     if (system->GetActiveDeviceClass() == DEVICE_CLASS_XO) LoadFromDevice();
     ShowLevel();
-    system->AddView(&target_);
-    registered_ = true;
+    views_.Register(system);
 }
 
 void CTrell_DeviceSetupForm::LoadFromDevice() {

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "bus/NotifyTarget.h"
 #include "pages_xover/TrellClientForm.h"
+#include "pages_xover/TrellViewRegistration.h"
 
 class QButtonGroup;
 class QRadioButton;
@@ -35,8 +35,7 @@ class CTrell_DeviceSetupForm : public CTrellClientForm {
     void OnLevelClicked();
     void ShowLevel();
 
-    CNotifyTarget target_;
-    bool registered_ = false;
+    TrellViewRegistration views_;
     int levelA_ = 2;
     int levelB_ = 2;
     QButtonGroup* group_ = nullptr;
