@@ -44,19 +44,12 @@ QString QText(const std::string& text) { return QString::fromStdString(text); }
 }  // namespace
 
 CCompressorLimiterFrom::CCompressorLimiterFrom(QWidget* parent)
-    : CEQClientForm(parent), target_(this, DEVICE_CLASS_EQ) {
+    : CEQLiveForm(parent, UWM_COMPRESSOR_CHANGED) {
     resize(DialogRect(0, 0, WIDTH_DU, HEIGHT_DU).size());
     group_ = MakeGroup(this, "Compressor", 5, 3, DUAL_CORNER_DU.x() - 5, DUAL_CORNER_DU.y() - 3);
     BuildBand(0, BAND_LEFT[0]);
     BuildBand(1, BAND_LEFT[1]);
     BuildShared();
-}
-
-CCompressorLimiterFrom::~CCompressorLimiterFrom() {
-    if (CSystem* system = GetSystem(); system != nullptr && registered_) {
-        system->RemoveView(&target_);
-        system->RemoveLiveDataView(&target_);
-    }
 }
 
 void CCompressorLimiterFrom::BuildBand(int band, int left) {
@@ -143,16 +136,6 @@ void CCompressorLimiterFrom::BuildShared() {
     connect(link_, &QCheckBox::clicked, this, [this] { SendToDevice(); });
     connect(sideChain_, &QComboBox::activated, this, [this] { SendToDevice(); });
     connect(defaults_, &QPushButton::clicked, this, [this] { OnDefaultSettings(); });
-}
-
-void CCompressorLimiterFrom::OnInitialUpdate() {
-    CEQClientForm::OnInitialUpdate();
-    CSystem* system = GetSystem();
-    if (system == nullptr) return;
-    if (EQAccess(system).Active() != nullptr) LoadFromDevice();
-    system->AddView(&target_);
-    system->AddLiveDataView(&target_);
-    registered_ = true;
 }
 
 CCompressorFunction* CCompressorLimiterFrom::Function() const {
@@ -315,17 +298,4 @@ CUpDownCtrl* CCompressorLimiterFrom::UpDown(int band, CompressorParam param) con
 }
 QLabel* CCompressorLimiterFrom::Text(int band, CompressorParam param) const {
     return bands_[static_cast<std::size_t>(band)].texts[P(param)];
-}
-
-LResult CCompressorLimiterFrom::OnMessage(const PostedMessage& message) {
-    switch (message.message) {
-        case UWM_LIVE_DATA:
-            if (message.lParam != 0) OnLiveData(*reinterpret_cast<const MemBlock*>(message.lParam));
-            return 0;
-        case UWM_COMPRESSOR_CHANGED:
-            LoadFromDevice();
-            return 0;
-        default:
-            return CEQClientForm::OnMessage(message);
-    }
 }

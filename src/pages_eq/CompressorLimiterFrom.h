@@ -3,9 +3,8 @@
 #include <QPoint>
 #include <array>
 
-#include "bus/NotifyTarget.h"
 #include "pages_eq/CompressorLogic.h"
-#include "pages_eq/EQClientForm.h"
+#include "pages_eq/EQLiveForm.h"
 
 class CCompressorGraph;
 class CCompressorFunction;
@@ -24,19 +23,16 @@ class QSlider;
 // two-band form, with a transfer graph and a gain-reduction meter per band. The up-down
 // controls hold the values; a slider copies its position into its up-down control, and every
 // change writes all values into the function and sends it. GUI thread only.
-class CCompressorLimiterFrom : public CEQClientForm {
+class CCompressorLimiterFrom : public CEQLiveForm {
   public:
     static constexpr int WIDTH_DU = 512;
     static constexpr int HEIGHT_DU = 278;
     static constexpr int BANDS = 2;
 
     explicit CCompressorLimiterFrom(QWidget* parent = nullptr);
-    ~CCompressorLimiterFrom() override;
-
-    void OnInitialUpdate() override;
     void LoadFromDevice() override;
     void SendToDevice();
-    void OnLiveData(const MemBlock& reply);
+    void OnLiveData(const MemBlock& reply) override;
     void OnDefaultSettings();
 
     // What the controls hold.
@@ -62,9 +58,6 @@ class CCompressorLimiterFrom : public CEQClientForm {
     QLabel* BandLabel() const { return bandLabel_; }
     CCompressorGraph* Graph(int band) const { return bands_[band].graph; }
     CSegmentMeter* Meter(int band) const { return bands_[band].meter; }
-
-  protected:
-    LResult OnMessage(const PostedMessage& message) override;
 
   private:
     struct BandControls {
@@ -96,6 +89,4 @@ class CCompressorLimiterFrom : public CEQClientForm {
     QLabel* bandLabel_ = nullptr;
     QGroupBox* group_ = nullptr;
     int channelMode_ = 0;
-    CNotifyTarget target_;
-    bool registered_ = false;
 };

@@ -11,3 +11,12 @@ inline std::optional<Channel> EQFilterChannel(const EQAccess& access) {
     if (device == nullptr) return std::nullopt;
     return Channel::Input(device->GetSelectedChannel() == 1 ? 1 : 0, EQ_SLOTS);
 }
+
+// Function `id` of that channel, as class F; null without an active equaliser.
+template <class F>
+F* EQFilterFunction(const CSystem* system, int id) {
+    const EQAccess access(system);
+    const std::optional<Channel> channel = EQFilterChannel(access);
+    if (!channel) return nullptr;
+    return access.Function<F>(*channel, id);
+}

@@ -6,8 +6,6 @@
 #include <QLabel>
 #include <QRadioButton>
 
-#include "bus/BusConstants.h"
-#include "bus/System.h"
 #include "bus/WindowMessages.h"
 #include "controls/SpinValueCtrl.h"
 #include "model/PassFilterFunction.h"
@@ -48,15 +46,16 @@ void AddGroup(QWidget* page, const char* title, QRect rect) {
     group->setGeometry(rect);
     group->lower();
 }
+
+using Pass = CHPLPForm::Pass;
+
+Pass PassAt(int index) { return index == 0 ? Pass::High : Pass::Low; }
+std::size_t At(Pass pass) { return pass == Pass::High ? 0 : 1; }
 }  // namespace
 
-CHPLPForm::CHPLPForm(QWidget* parent) : CEQClientForm(parent), target_(this, DEVICE_CLASS_EQ) {
+CHPLPForm::CHPLPForm(QWidget* parent)
+    : CFilterPairForm(parent, {UWM_HIGH_PASS_CHANGED, UWM_LOW_PASS_CHANGED}) {
     BuildControls();
-}
-
-CHPLPForm::~CHPLPForm() {
-    if (registered_ && GetSystem() != nullptr) GetSystem()->RemoveView(&target_);
-    worker_.Stop();
 }
 
 void CHPLPForm::BuildControls() {
@@ -106,7 +105,7 @@ void CHPLPForm::BuildFilter(Pass pass, int x) {
     box->SetFormat("%.0f");
     box->SetDragMode(1);
     connect(box, &CSpinValueCtrl::Command, this, [this](int id) { OnCommand(id); });
-    boxes_.Watch(box);
+    WatchBox(box);
     auto* hz = new QLabel(QStringLiteral("Hz"), this);
     hz->setGeometry(DialogRect(x + 68, 146, 14, 8));
 
@@ -116,24 +115,8 @@ void CHPLPForm::BuildFilter(Pass pass, int x) {
     (high ? highFrequency_ : lowFrequency_) = box;
 }
 
-void CHPLPForm::OnInitialUpdate() {
-    CEQClientForm::OnInitialUpdate();
-    CSystem* system = GetSystem();
-    if (system == nullptr) return;
-    if (EQAccess(system).Active() != nullptr) {
-        LoadFromDevice();
-    } else {
-        EnableForm(false);
-    }
-    worker_.Start([this] { RunGlide(); });
-    if (!registered_) {
-        system->AddView(&target_);
-        registered_ = true;
-    }
-}
-
 bool CHPLPForm::OnEnableForm(bool enable) {
-    const bool result = CEQClientForm::OnEnableForm(enable);
+    const bool result = CFilterPairForm::OnEnableForm(enable);
     if (enable) {
         EnableSlopes(Pass::High);
         EnableSlopes(Pass::Low);
@@ -141,18 +124,11 @@ bool CHPLPForm::OnEnableForm(bool enable) {
     return result;
 }
 
-CPassFilterFunction* CHPLPForm::Function(Pass pass) const {
-    const EQAccess access(GetSystem());
-    const std::optional<Channel> channel = EQFilterChannel(access);
-    if (!channel) return nullptr;
-    if (pass == Pass::High) return access.Function<CHighPassFunction>(*channel, eq::FUNC_HIGH_PASS);
-    return access.Function<CLowPassFunction>(*channel, eq::FUNC_LOW_PASS);
-}
-
-PassSetting CHPLPForm::Setting(const CPassFilterFunction& function) {
-    PassSetting setting;
-    function.GetParams(setting.type, setting.order, setting.frequency);
-    return setting;
+CPassFilterFunction* CHPLPForm::Filter(int index) const {
+    if (PassAt(index) == Pass::High) {
+        return EQFilterFunction<CHighPassFunction>(GetSystem(), eq::FUNC_HIGH_PASS);
+    }
+    return EQFilterFunction<CLowPassFunction>(GetSystem(), eq::FUNC_LOW_PASS);
 }
 
 void CHPLPForm::EnableSlopes(Pass pass) {
@@ -170,117 +146,40 @@ void CHPLPForm::ApplySlopeRule(Pass pass) {
     EnableSlopes(pass);
 }
 
-void CHPLPForm::LoadFromDevice() {
-    if (boxes_.IsAnyHeld()) return;
-    try {
-        CPassFilterFunction* high = Function(Pass::High);
-        CPassFilterFunction* low = Function(Pass::Low);
-        if (high == nullptr || low == nullptr) {
-            EnableForm(false);
-            return;
-        }
-        PassSetting loaded[2];
-        for (Pass pass : {Pass::High, Pass::Low}) {
-            const CPassFilterFunction* function = pass == Pass::High ? high : low;
-            const PassSetting setting = Setting(*function);
-            SetRadioIndex(Types(pass), setting.type);
-            SetRadioIndex(Slopes(pass), setting.order - 1);
-            OnOff(pass)->setChecked(!function->IsBypassed());
-            FrequencyBox(pass)->SetValue(setting.frequency);
-            // A load shows what the device holds: the radios its type offers are enabled, the
-            // slope itself is left as loaded.
-            EnableSlopes(pass);
-            loaded[pass == Pass::High ? 0 : 1] = setting;
-        }
-        if (!worker_.IsGliding()) {
-            std::lock_guard lock(targetsMutex_);
-            targets_.highSetting = loaded[0];
-            targets_.lowSetting = loaded[1];
-        }
-    } catch (...) {
-        EnableForm(false);
-    }
+void CHPLPForm::ShowFilter(int index, const CPassFilterFunction& function,
+                           const PassSetting& setting) {
+    const Pass pass = PassAt(index);
+    SetRadioIndex(Types(pass), setting.type);
+    SetRadioIndex(Slopes(pass), setting.order - 1);
+    OnOff(pass)->setChecked(!function.IsBypassed());
+    FrequencyBox(pass)->SetValue(setting.frequency);
+    // A load shows what the device holds: the radios its type offers are enabled, the slope
+    // itself is left as loaded.
+    EnableSlopes(pass);
 }
 
 void CHPLPForm::OnCommand(int id) {
-    CPassFilterFunction* high = nullptr;
-    CPassFilterFunction* low = nullptr;
-    try {
-        high = Function(Pass::High);
-        low = Function(Pass::Low);
-    } catch (...) {
-        return;
-    }
-    if (high == nullptr || low == nullptr) return;
+    const std::optional<Filters> filters = FindFilters();
+    if (!filters) return;
     if (id == HIGH_IDS.on || id == LOW_IDS.on) {
         const Pass pass = id == HIGH_IDS.on ? Pass::High : Pass::Low;
-        try {
-            (pass == Pass::High ? high : low)->SetBypass(!OnOff(pass)->isChecked());
-        } catch (...) {
-            // Not reported; the device keeps its state.
-        }
+        SwitchFilter(*(*filters)[At(pass)], OnOff(pass)->isChecked());
         return;
     }
     if (id < FIRST_EDIT_ID || id > LAST_EDIT_ID) return;
     ApplySlopeRule(Pass::High);
     ApplySlopeRule(Pass::Low);
-    // Read outside the targets' lock: a function holds its own while the worker sends.
-    const PassSetting highHeld = Setting(*high);
-    const PassSetting lowHeld = Setting(*low);
-    {
-        std::lock_guard lock(targetsMutex_);
-        // Filters other than the last edit's start from what they hold.
-        if (targets_.high != high) targets_.highSetting = highHeld;
-        if (targets_.low != low) targets_.lowSetting = lowHeld;
-        targets_.high = high;
-        targets_.low = low;
+    Retarget(*filters, [&](Settings& targets) {
         // Type and slope follow the radios (the rules may have moved either filter's slope),
         // unless a group shows none (a value the page does not offer, left as it is); a
         // frequency only follows the box the user moved.
         for (Pass pass : {Pass::High, Pass::Low}) {
-            PassSetting& setting = pass == Pass::High ? targets_.highSetting : targets_.lowSetting;
+            PassSetting& setting = targets[At(pass)];
             if (Types(pass)->checkedId() >= 0) setting.type = Types(pass)->checkedId();
             if (Slopes(pass)->checkedId() >= 0) setting.order = Slopes(pass)->checkedId() + 1;
+            const FilterIds& ids = pass == Pass::High ? HIGH_IDS : LOW_IDS;
+            if (id == ids.frequency) setting.frequency = FrequencyBox(pass)->GetValue();
         }
-        if (id == HIGH_IDS.frequency) targets_.highSetting.frequency = highFrequency_->GetValue();
-        if (id == LOW_IDS.frequency) targets_.lowSetting.frequency = lowFrequency_->GetValue();
-    }
-    worker_.Wake();
-}
-
-std::optional<PassSetting> CHPLPForm::TargetOf(Pass pass,
-                                               const CPassFilterFunction* function) const {
-    std::lock_guard lock(targetsMutex_);
-    const bool high = pass == Pass::High;
-    if ((high ? targets_.high : targets_.low) != function) return std::nullopt;
-    return high ? targets_.highSetting : targets_.lowSetting;
-}
-
-void CHPLPForm::RunGlide() {
-    GlideFilter(Pass::High);
-    GlideFilter(Pass::Low);
-}
-
-void CHPLPForm::GlideFilter(Pass pass) {
-    CPassFilterFunction* function = nullptr;
-    {
-        std::lock_guard lock(targetsMutex_);
-        function = pass == Pass::High ? targets_.high : targets_.low;
-    }
-    if (function == nullptr) return;
-    PassSetting current;
-    function->GetParams(current.type, current.order, current.frequency);
-    Glide(
-        current, [&] { return TargetOf(pass, function); },
-        [&](const PassSetting& step) {
-            function->SetParams(step.type, step.order, step.frequency);
-        });
-}
-
-LResult CHPLPForm::OnMessage(const PostedMessage& message) {
-    if (message.message == UWM_HIGH_PASS_CHANGED || message.message == UWM_LOW_PASS_CHANGED) {
-        LoadFromDevice();
-        return 0;
-    }
-    return CEQClientForm::OnMessage(message);
+        return true;
+    });
 }

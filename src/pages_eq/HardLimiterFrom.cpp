@@ -31,7 +31,7 @@ QLabel* ValueText(QWidget* parent, int x, int y) {
 }  // namespace
 
 CHardLimiterFrom::CHardLimiterFrom(QWidget* parent)
-    : CEQClientForm(parent), target_(this, DEVICE_CLASS_EQ) {
+    : CEQLiveForm(parent, UWM_HARD_LIMITER_CHANGED) {
     resize(DialogRect(0, 0, WIDTH_DU, HEIGHT_DU).size());
     MakeGroup(this, "System Limiter", 5, 3, 182, 128);
     MakeLabel(this, "Threshold", 12, 14, 44, 8, Qt::AlignCenter);
@@ -79,23 +79,6 @@ CHardLimiterFrom::CHardLimiterFrom(QWidget* parent)
     });
 }
 
-CHardLimiterFrom::~CHardLimiterFrom() {
-    if (CSystem* system = GetSystem(); system != nullptr && registered_) {
-        system->RemoveView(&target_);
-        system->RemoveLiveDataView(&target_);
-    }
-}
-
-void CHardLimiterFrom::OnInitialUpdate() {
-    CEQClientForm::OnInitialUpdate();
-    CSystem* system = GetSystem();
-    if (system == nullptr) return;
-    if (EQAccess(system).Active() != nullptr) LoadFromDevice();
-    system->AddView(&target_);
-    system->AddLiveDataView(&target_);
-    registered_ = true;
-}
-
 CHardLimiterFunction* CHardLimiterFrom::Function() const {
     return SelectedEQFunction<CHardLimiterFunction>(GetSystem(), eq::FUNC_LIMITER);
 }
@@ -139,18 +122,5 @@ void CHardLimiterFrom::OnLiveData(const MemBlock& reply) {
         meter_->SetLevels(levels[0], levels[1], channelMode_);
     } else {
         meter_->SetLevels(0.0, 0.0, channelMode_);
-    }
-}
-
-LResult CHardLimiterFrom::OnMessage(const PostedMessage& message) {
-    switch (message.message) {
-        case UWM_LIVE_DATA:
-            if (message.lParam != 0) OnLiveData(*reinterpret_cast<const MemBlock*>(message.lParam));
-            return 0;
-        case UWM_HARD_LIMITER_CHANGED:
-            LoadFromDevice();
-            return 0;
-        default:
-            return CEQClientForm::OnMessage(message);
     }
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "bus/NotifyTarget.h"
-#include "pages_eq/EQClientForm.h"
+#include "pages_eq/EQLiveForm.h"
 
 class CHardLimiterFunction;
 class CSegmentMeter;
@@ -13,18 +12,15 @@ class QSlider;
 
 // The "System Limiter" page: threshold, release and on/off of the selected channel's system
 // limiter, with its live level meter. GUI thread only.
-class CHardLimiterFrom : public CEQClientForm {
+class CHardLimiterFrom : public CEQLiveForm {
   public:
     static constexpr int WIDTH_DU = 192;
     static constexpr int HEIGHT_DU = 136;
 
     explicit CHardLimiterFrom(QWidget* parent = nullptr);
-    ~CHardLimiterFrom() override;
-
-    void OnInitialUpdate() override;
     void LoadFromDevice() override;
     void SendToDevice();
-    void OnLiveData(const MemBlock& reply);
+    void OnLiveData(const MemBlock& reply) override;
 
     QSlider* ThresholdSlider() const { return thresholdSlider_; }
     QSlider* ReleaseSlider() const { return releaseSlider_; }
@@ -35,17 +31,12 @@ class CHardLimiterFrom : public CEQClientForm {
     QCheckBox* OnCheck() const { return on_; }
     CSegmentMeter* Meter() const { return meter_; }
 
-  protected:
-    LResult OnMessage(const PostedMessage& message) override;
-
   private:
     CHardLimiterFunction* Function() const;
     void ShowTexts();
 
     CSegmentMeter* meter_ = nullptr;
     int channelMode_ = 0;
-    CNotifyTarget target_;
-    bool registered_ = false;
     QSlider* thresholdSlider_ = nullptr;
     QSlider* releaseSlider_ = nullptr;
     CUpDownCtrl* thresholdUpDown_ = nullptr;

@@ -3,8 +3,6 @@
 #include <QCheckBox>
 #include <QLabel>
 
-#include "bus/BusConstants.h"
-#include "bus/System.h"
 #include "bus/WindowMessages.h"
 #include "controls/SpinValueCtrl.h"
 #include "model/ParametricFunction.h"
@@ -36,12 +34,8 @@ void AddLabel(QWidget* page, const QString& text, QRect rect, Qt::Alignment alig
 }  // namespace
 
 CParametricForm::CParametricForm(QWidget* parent)
-    : CEQClientForm(parent), target_(this, DEVICE_CLASS_EQ) {
+    : CEQFilterForm(parent, {UWM_PARAMETRIC_CHANGED}) {
     BuildControls();
-}
-
-CParametricForm::~CParametricForm() {
-    if (registered_ && GetSystem() != nullptr) GetSystem()->RemoveView(&target_);
 }
 
 void CParametricForm::BuildControls() {
@@ -96,26 +90,8 @@ CSpinValueCtrl* CParametricForm::Box(int band, ParametricRole role) const {
     return nullptr;
 }
 
-void CParametricForm::OnInitialUpdate() {
-    CEQClientForm::OnInitialUpdate();
-    CSystem* system = GetSystem();
-    if (system == nullptr) return;
-    if (EQAccess(system).Active() != nullptr) {
-        LoadFromDevice();
-    } else {
-        EnableForm(false);
-    }
-    if (!registered_) {
-        system->AddView(&target_);
-        registered_ = true;
-    }
-}
-
 CParametricFunction* CParametricForm::Band(int band) const {
-    const EQAccess access(GetSystem());
-    const std::optional<Channel> channel = EQFilterChannel(access);
-    if (!channel) return nullptr;
-    return access.Function<CParametricFunction>(*channel, band);
+    return EQFilterFunction<CParametricFunction>(GetSystem(), band);
 }
 
 void CParametricForm::LoadFromDevice() {
@@ -177,12 +153,4 @@ void CParametricForm::SendBand(int band) {
     } catch (...) {
         // The boxes keep the values the user set.
     }
-}
-
-LResult CParametricForm::OnMessage(const PostedMessage& message) {
-    if (message.message == UWM_PARAMETRIC_CHANGED) {
-        LoadFromDevice();
-        return 0;
-    }
-    return CEQClientForm::OnMessage(message);
 }

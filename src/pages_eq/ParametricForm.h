@@ -2,8 +2,7 @@
 
 #include <array>
 
-#include "bus/NotifyTarget.h"
-#include "pages_eq/EQClientForm.h"
+#include "pages_eq/EQFilterForm.h"
 #include "pages_eq/ParametricLogic.h"
 
 class CParametricFunction;
@@ -13,21 +12,16 @@ class QCheckBox;
 // The "Parametric Filters" page: bands P1 to P10 (functions 1 to 10 of the selected channel),
 // each with frequency, gain, Q and bandwidth boxes and an on/off check. Q and bandwidth are two
 // views of one value; every edit is sent at once. GUI thread only.
-class CParametricForm : public CEQClientForm {
+class CParametricForm : public CEQFilterForm {
   public:
     explicit CParametricForm(QWidget* parent = nullptr);
-    ~CParametricForm() override;
 
-    void OnInitialUpdate() override;
     void LoadFromDevice() override;
     // A report of one of the page's controls (value box or check), by control id.
     void OnCommand(int id);
 
     CSpinValueCtrl* Box(int band, ParametricRole role) const;
     QCheckBox* OnOff(int band) const { return checks_[static_cast<std::size_t>(band - 1)]; }
-
-  protected:
-    LResult OnMessage(const PostedMessage& message) override;
 
   private:
     using Boxes = std::array<CSpinValueCtrl*, PARAMETRIC_BANDS>;
@@ -41,6 +35,4 @@ class CParametricForm : public CEQClientForm {
     Boxes gain_{};
     Boxes q_{};
     Boxes bandwidth_{};
-    CNotifyTarget target_;
-    bool registered_ = false;
 };

@@ -6,8 +6,6 @@
 #include <QLabel>
 #include <QRadioButton>
 
-#include "bus/BusConstants.h"
-#include "bus/System.h"
 #include "bus/WindowMessages.h"
 #include "controls/SpinValueCtrl.h"
 #include "model/ShelvingFunction.h"
@@ -49,16 +47,15 @@ void SetupBox(CSpinValueCtrl* box, int id, bool frequency) {
     }
 }
 
+using Shelf = CShelvingForm::Shelf;
+
+Shelf ShelfAt(int index) { return index == 0 ? Shelf::Bass : Shelf::Treble; }
+std::size_t At(Shelf shelf) { return shelf == Shelf::Bass ? 0 : 1; }
 }  // namespace
 
 CShelvingForm::CShelvingForm(QWidget* parent)
-    : CEQClientForm(parent), target_(this, DEVICE_CLASS_EQ) {
+    : CFilterPairForm(parent, {UWM_BASS_CHANGED, UWM_TREBLE_CHANGED}) {
     BuildControls();
-}
-
-CShelvingForm::~CShelvingForm() {
-    if (registered_ && GetSystem() != nullptr) GetSystem()->RemoveView(&target_);
-    worker_.Stop();
 }
 
 void CShelvingForm::BuildControls() {
@@ -89,7 +86,7 @@ void CShelvingForm::BuildShelf(Shelf shelf, int top) {
     SetupBox(frequency, bass ? ID_BASS_FREQUENCY : ID_TREBLE_FREQUENCY, true);
     for (CSpinValueCtrl* box : {gain, frequency}) {
         connect(box, &CSpinValueCtrl::Command, this, [this](int id) { OnCommand(id); });
-        boxes_.Watch(box);
+        WatchBox(box);
     }
 
     auto* slopes = new QButtonGroup(this);
@@ -118,160 +115,57 @@ CSpinValueCtrl* CShelvingForm::FrequencyBox(Shelf shelf) const {
     return shelf == Shelf::Bass ? bassFrequency_ : trebleFrequency_;
 }
 
-void CShelvingForm::OnInitialUpdate() {
-    CEQClientForm::OnInitialUpdate();
-    CSystem* system = GetSystem();
-    if (system == nullptr) return;
-    if (EQAccess(system).Active() != nullptr) {
-        LoadFromDevice();
-    } else {
-        EnableForm(false);
+CShelvingFunction* CShelvingForm::Filter(int index) const {
+    if (ShelfAt(index) == Shelf::Bass) {
+        return EQFilterFunction<CBassFunction>(GetSystem(), eq::FUNC_BASS);
     }
-    worker_.Start([this] { RunGlide(); });
-    if (!registered_) {
-        system->AddView(&target_);
-        registered_ = true;
-    }
+    return EQFilterFunction<CTrebleFunction>(GetSystem(), eq::FUNC_TREBLE);
 }
 
-CShelvingFunction* CShelvingForm::Function(Shelf shelf) const {
-    const EQAccess access(GetSystem());
-    const std::optional<Channel> channel = EQFilterChannel(access);
-    if (!channel) return nullptr;
-    if (shelf == Shelf::Bass) return access.Function<CBassFunction>(*channel, eq::FUNC_BASS);
-    return access.Function<CTrebleFunction>(*channel, eq::FUNC_TREBLE);
-}
-
-void CShelvingForm::LoadFromDevice() {
-    // The glide's own change messages must not move a box under the user's mouse.
-    if (boxes_.IsAnyHeld()) return;
-    try {
-        CShelvingFunction* bass = Function(Shelf::Bass);
-        CShelvingFunction* treble = Function(Shelf::Treble);
-        if (bass == nullptr || treble == nullptr) {
-            EnableForm(false);
-            return;
-        }
-        ShelfSetting loaded[2];
-        for (Shelf shelf : {Shelf::Bass, Shelf::Treble}) {
-            const CShelvingFunction* function = shelf == Shelf::Bass ? bass : treble;
-            const ShelfSetting setting = Setting(*function);
-            FrequencyBox(shelf)->SetValue(setting.frequency);
-            GainBox(shelf)->SetValue(setting.gain);
-            SetRadioIndex(Slopes(shelf), setting.order - 1);
-            OnOff(shelf)->setChecked(!function->IsBypassed());
-            loaded[shelf == Shelf::Bass ? 0 : 1] = setting;
-        }
-        // While a glide is on its way the targets stay the user's; otherwise they are what the
-        // device holds (not the boxes' rounding of it), so that a later edit of one value
-        // glides only that one.
-        if (!worker_.IsGliding()) {
-            std::lock_guard lock(targetsMutex_);
-            targets_.bassSetting = loaded[0];
-            targets_.trebleSetting = loaded[1];
-        }
-    } catch (...) {
-        EnableForm(false);
-    }
+void CShelvingForm::ShowFilter(int index, const CShelvingFunction& function,
+                               const ShelfSetting& setting) {
+    const Shelf shelf = ShelfAt(index);
+    FrequencyBox(shelf)->SetValue(setting.frequency);
+    GainBox(shelf)->SetValue(setting.gain);
+    SetRadioIndex(Slopes(shelf), setting.order - 1);
+    OnOff(shelf)->setChecked(!function.IsBypassed());
 }
 
 void CShelvingForm::OnCommand(int id) {
-    CShelvingFunction* bass = nullptr;
-    CShelvingFunction* treble = nullptr;
-    try {
-        bass = Function(Shelf::Bass);
-        treble = Function(Shelf::Treble);
-    } catch (...) {
-        return;
-    }
-    if (bass == nullptr || treble == nullptr) return;
+    const std::optional<Filters> filters = FindFilters();
+    if (!filters) return;
     if (id == ID_BASS_ON || id == ID_TREBLE_ON) {
         const Shelf shelf = id == ID_BASS_ON ? Shelf::Bass : Shelf::Treble;
-        try {
-            (shelf == Shelf::Bass ? bass : treble)->SetBypass(!OnOff(shelf)->isChecked());
-        } catch (...) {
-            // Not reported; the device keeps its state.
-        }
+        SwitchFilter(*(*filters)[At(shelf)], OnOff(shelf)->isChecked());
         return;
     }
-    // Read outside the targets' lock: a function holds its own while the worker sends.
-    const ShelfSetting bassHeld = Setting(*bass);
-    const ShelfSetting trebleHeld = Setting(*treble);
-    {
-        std::lock_guard lock(targetsMutex_);
-        // Filters other than the last edit's start from what they hold.
-        if (targets_.bass != bass) targets_.bassSetting = bassHeld;
-        if (targets_.treble != treble) targets_.trebleSetting = trebleHeld;
-        targets_.bass = bass;
-        targets_.treble = treble;
+    Retarget(*filters, [&](Settings& targets) {
+        ShelfSetting& bass = targets[At(Shelf::Bass)];
+        ShelfSetting& treble = targets[At(Shelf::Treble)];
         switch (id) {
             case ID_BASS_GAIN:
-                targets_.bassSetting.gain = bassGain_->GetValue();
+                bass.gain = bassGain_->GetValue();
                 break;
             case ID_BASS_FREQUENCY:
-                targets_.bassSetting.frequency = bassFrequency_->GetValue();
+                bass.frequency = bassFrequency_->GetValue();
                 break;
             case ID_TREBLE_GAIN:
-                targets_.trebleSetting.gain = trebleGain_->GetValue();
+                treble.gain = trebleGain_->GetValue();
                 break;
             case ID_TREBLE_FREQUENCY:
-                targets_.trebleSetting.frequency = trebleFrequency_->GetValue();
+                treble.frequency = trebleFrequency_->GetValue();
                 break;
             case ID_BASS_SLOPE:
             case ID_BASS_SLOPE + 1:
-                targets_.bassSetting.order = id - ID_BASS_SLOPE + 1;
+                bass.order = id - ID_BASS_SLOPE + 1;
                 break;
             case ID_TREBLE_SLOPE:
             case ID_TREBLE_SLOPE + 1:
-                targets_.trebleSetting.order = id - ID_TREBLE_SLOPE + 1;
+                treble.order = id - ID_TREBLE_SLOPE + 1;
                 break;
             default:
-                return;
+                return false;
         }
-    }
-    worker_.Wake();
-}
-
-ShelfSetting CShelvingForm::Setting(const CShelvingFunction& function) {
-    ShelfSetting setting;
-    function.GetParams(setting.frequency, setting.gain, setting.order);
-    return setting;
-}
-
-std::optional<ShelfSetting> CShelvingForm::TargetOf(Shelf shelf,
-                                                    const CShelvingFunction* function) const {
-    std::lock_guard lock(targetsMutex_);
-    const bool bass = shelf == Shelf::Bass;
-    // An edit of another device or channel has taken over: this glide ends, the next follows.
-    if ((bass ? targets_.bass : targets_.treble) != function) return std::nullopt;
-    return bass ? targets_.bassSetting : targets_.trebleSetting;
-}
-
-void CShelvingForm::RunGlide() {
-    GlideShelf(Shelf::Bass);
-    GlideShelf(Shelf::Treble);
-}
-
-void CShelvingForm::GlideShelf(Shelf shelf) {
-    CShelvingFunction* function = nullptr;
-    {
-        std::lock_guard lock(targetsMutex_);
-        function = shelf == Shelf::Bass ? targets_.bass : targets_.treble;
-    }
-    if (function == nullptr) return;
-    ShelfSetting current;
-    function->GetParams(current.frequency, current.gain, current.order);
-    Glide(
-        current, [&] { return TargetOf(shelf, function); },
-        [&](const ShelfSetting& step) {
-            function->SetParams(step.frequency, step.gain, step.order);
-        });
-}
-
-LResult CShelvingForm::OnMessage(const PostedMessage& message) {
-    if (message.message == UWM_BASS_CHANGED || message.message == UWM_TREBLE_CHANGED) {
-        LoadFromDevice();
-        return 0;
-    }
-    return CEQClientForm::OnMessage(message);
+        return true;
+    });
 }

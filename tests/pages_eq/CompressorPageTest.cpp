@@ -12,7 +12,9 @@
 #include "EQMemoryImage.h"
 #include "EQPageFixture.h"
 #include "app/Floater.h"
+#include "bus/BusConstants.h"
 #include "bus/Opcodes.h"
+#include "bus/WindowMessages.h"
 #include "controls/SegmentMeter.h"
 #include "model/eq/CompressorFunction.h"
 #include "model/eq/EQDevice.h"
@@ -227,6 +229,26 @@ TEST_F(CompressorPage, LiveDataPlacesTheOperatingPointsOrRestsWhileOff) {
     for (const QPoint& point : page->Graph(0)->OperatingPoints()) {
         EXPECT_EQ(point, QPoint(rest[0], rest[1]));
     }
+}
+
+// What the device manager posts to the page's registration: its function's change message
+// reloads it, a live reply reaches the meters.
+TEST_F(CompressorPage, HearsItsChangeMessageAndLiveDataThroughTheDeviceManager) {
+    StartEqualiser();
+    CCompressorLimiterFrom* page = MakePage();
+    const int changed = page->CrossoverUnits() == CROSSOVER_RANGE.minimum ? CROSSOVER_RANGE.maximum
+                                                                          : CROSSOVER_RANGE.minimum;
+    Function().crossoverFrequency = changed;
+    system_->Broadcast(DEVICE_CLASS_EQ, UWM_COMPRESSOR_CHANGED, 0, 0);
+    Flush();
+    EXPECT_EQ(page->CrossoverUnits(), changed);
+
+    SetCheckedOn(page, true);
+    MemBlock reply(172);
+    reply.SetWord(41, static_cast<std::uint16_t>(-768));  // band 1 reduction, -3 dB
+    system_->PostLiveData(reply, DEVICE_CLASS_EQ);
+    Flush();
+    EXPECT_DOUBLE_EQ(page->Meter(0)->LevelA(), 3.0);
 }
 
 TEST_F(CompressorPage, SingleBandShrinksTheFloaterToTheFirstBand) {

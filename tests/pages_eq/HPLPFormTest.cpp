@@ -124,6 +124,20 @@ TEST_F(HPLPPage, ALoadShowsTheDeviceAndOffersWhatItsTypeAllows) {
     EXPECT_EQ(SlopesEnabled(Pass::High), (std::vector<bool>{false, true, false, true}));
 }
 
+// Each filter announces its own change; the page reloads on either, one filter at a time.
+TEST_F(HPLPPage, EachFiltersChangeMessageReloadsThePage) {
+    StartEqualiser();
+    Open();
+    Function(Pass::High)->SetParams(1, 2, 250.0);
+    Flush();
+    EXPECT_EQ(page_->Types(Pass::High)->checkedId(), 1);
+    EXPECT_EQ(page_->FrequencyBox(Pass::High)->GetValue(), 250.0);
+    Function(Pass::Low)->SetParams(2, 4, 7000.0);
+    Flush();
+    EXPECT_EQ(page_->Types(Pass::Low)->checkedId(), 2);
+    EXPECT_EQ(page_->FrequencyBox(Pass::Low)->GetValue(), 7000.0);
+}
+
 TEST_F(HPLPPage, FrequencyGlidesInBoundedStepsToTheBox) {
     StartEqualiser();
     Function(Pass::High)->SetParams(0, 2, 40.0);

@@ -9,10 +9,13 @@
 
 #include "EQMemoryImage.h"
 #include "EQPageFixture.h"
+#include "bus/BusConstants.h"
+#include "bus/WindowMessages.h"
 #include "controls/SegmentMeter.h"
 #include "model/eq/EQDevice.h"
 #include "model/eq/EQFunctionIds.h"
 #include "model/eq/HardLimiterFunction.h"
+#include "pages_eq/CompressorLogic.h"
 #include "pages_eq/HardLimiterFrom.h"
 #include "pages_eq/UpDownCtrl.h"
 #include "platform/MemBlock.h"
@@ -89,6 +92,27 @@ TEST_F(HardLimiterPage, LiveLevelsWhileOnAndRestWhileOff) {
     page->OnCheck()->setChecked(false);
     page->OnLiveData(reply);
     EXPECT_DOUBLE_EQ(page->Meter()->LevelA(), 0.0);
+}
+
+// What the device manager posts to the page's registration: its function's change message
+// reloads it, a live reply reaches the meter.
+TEST_F(HardLimiterPage, HearsItsChangeMessageAndLiveDataThroughTheDeviceManager) {
+    StartEqualiser();
+    CHardLimiterFrom* page = MakePage();
+    const int shown = page->ThresholdUpDown()->Pos();
+    const int changed = shown == LIMITER_THRESHOLD_RANGE.minimum ? LIMITER_THRESHOLD_RANGE.maximum
+                                                                 : LIMITER_THRESHOLD_RANGE.minimum;
+    Function().threshold = changed;
+    system_->Broadcast(DEVICE_CLASS_EQ, UWM_HARD_LIMITER_CHANGED, 0, 0);
+    Flush();
+    EXPECT_EQ(page->ThresholdUpDown()->Pos(), changed);
+
+    page->OnCheck()->setChecked(true);
+    MemBlock reply(172);
+    reply.SetWord(43, 16384);  // -6.0 dB
+    system_->PostLiveData(reply, DEVICE_CLASS_EQ);
+    Flush();
+    EXPECT_DOUBLE_EQ(page->Meter()->LevelA(), 6.0);
 }
 
 }  // namespace
