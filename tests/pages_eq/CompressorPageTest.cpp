@@ -25,6 +25,7 @@
 #include "pages_eq/UpDownCtrl.h"
 #include "platform/MemBlock.h"
 #include "support/FrameBuilder.h"
+#include "support/TestDeadline.h"
 
 namespace {
 
@@ -246,8 +247,16 @@ TEST_F(CompressorPage, HearsItsChangeMessageAndLiveDataThroughTheDeviceManager) 
     SetCheckedOn(page, true);
     MemBlock reply(172);
     reply.SetWord(41, static_cast<std::uint16_t>(-768));  // band 1 reduction, -3 dB
-    system_->PostLiveData(reply, DEVICE_CLASS_EQ);
-    Flush();
+    // The processor's own live data, polled meanwhile, reads no reduction: the test's comes
+    // last once polling has stopped.
+    system_->SetPolling(false);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            system_->PostLiveData(reply, DEVICE_CLASS_EQ);
+            Flush();
+            return page->Meter(0)->LevelA() == 3.0;
+        },
+        TEST_DEADLINE_MS));
     EXPECT_DOUBLE_EQ(page->Meter(0)->LevelA(), 3.0);
 }
 

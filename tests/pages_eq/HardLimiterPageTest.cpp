@@ -19,6 +19,7 @@
 #include "pages_eq/HardLimiterFrom.h"
 #include "pages_eq/UpDownCtrl.h"
 #include "platform/MemBlock.h"
+#include "support/TestDeadline.h"
 
 namespace {
 
@@ -110,8 +111,16 @@ TEST_F(HardLimiterPage, HearsItsChangeMessageAndLiveDataThroughTheDeviceManager)
     page->OnCheck()->setChecked(true);
     MemBlock reply(172);
     reply.SetWord(43, 16384);  // -6.0 dB
-    system_->PostLiveData(reply, DEVICE_CLASS_EQ);
-    Flush();
+    // The processor's own live data, polled meanwhile, reads no reduction: the test's comes
+    // last once polling has stopped.
+    system_->SetPolling(false);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            system_->PostLiveData(reply, DEVICE_CLASS_EQ);
+            Flush();
+            return page->Meter()->LevelA() == 6.0;
+        },
+        TEST_DEADLINE_MS));
     EXPECT_DOUBLE_EQ(page->Meter()->LevelA(), 6.0);
 }
 
