@@ -3,20 +3,9 @@
 #include "app/RTAWnd.h"
 #include "bus/BusConstants.h"
 #include "bus/Device.h"
+#include "bus/DeviceHold.h"
 #include "bus/SerialMessage.h"
 #include "bus/System.h"
-
-// Keeps a device from being deleted while a message for it waits: a view that takes no
-// messages.
-class CRTAThread::DeviceHold : public MessageTarget {
-  public:
-    explicit DeviceHold(CDevice* device) : device_(device) { device_->AddView(this); }
-    ~DeviceHold() override { device_->RemoveView(this); }
-    void Post(const PostedMessage&) override {}
-
-  private:
-    CDevice* device_;
-};
 
 CRTAThread::CRTAThread(QWidget* parent, const QRect& rect, CSystem* system)
     : parent_(parent), rect_(rect), system_(system) {}
@@ -65,7 +54,7 @@ void CRTAThread::ExitInstance() {
 }
 
 void CRTAThread::Queue(std::unique_ptr<CSerialMessage> message, CDevice* device) {
-    Job job{std::move(message), std::make_unique<DeviceHold>(device)};
+    Job job{std::move(message), std::make_unique<CDeviceHold>(device)};
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));

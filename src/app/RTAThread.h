@@ -11,6 +11,7 @@
 #include "bus/NotifyTarget.h"
 
 class CDevice;
+class CDeviceHold;
 class CRTAWnd;
 class CSerialMessage;
 class CSystem;
@@ -42,10 +43,9 @@ class CRTAThread {
     void WaitForSends();
 
   private:
-    class DeviceHold;
     struct Job {
         std::unique_ptr<CSerialMessage> message;
-        std::unique_ptr<DeviceHold> hold;
+        std::unique_ptr<CDeviceHold> hold;
     };
     void Queue(std::unique_ptr<CSerialMessage> message, CDevice* device);
     void RemoveTarget();

@@ -6,7 +6,7 @@
 #include "bus/Device.h"
 #include "bus/System.h"
 #include "model/ConfigImage.h"
-#include "model/FunctionUndo.h"
+#include "model/FunctionEdit.h"
 #include "model/GraphicEQFunction.h"
 #include "model/eq/EQDSP.h"
 
@@ -26,48 +26,23 @@ CGraphicEQFunction* Lookup(CSystem* system, int channel, std::uint16_t mask) {
     }
 }
 
-// Registered with a device, it keeps the device alive after it is replaced in its slot; the
-// device's messages to it are dropped.
-class DeviceHold : public MessageTarget {
-  public:
-    using MessageTarget::Post;
-    void Post(const PostedMessage& /*message*/) override {}
-};
-
 }  // namespace
 
-// The function found at the press and a snapshot of it taken then; sends and the undo record
-// go to that function whatever is made active later. The device is held until the edit goes,
-// so that a device replaced meanwhile is not deleted under a send.
+// An edit of the function found at the press (see CFunctionEdit).
 class SystemGraphicEQLink::Edit : public GraphicEQEdit {
   public:
-    explicit Edit(CGraphicEQFunction* function)
-        : function_(function), device_(function->GetDevice()), snapshot_(function->Clone()) {
-        if (device_) device_->AddView(&hold_);
-    }
-    ~Edit() override {
-        snapshot_.reset();
-        // The last to let go of a replaced device deletes it.
-        if (device_) device_->RemoveView(&hold_);
-    }
-    Edit(const Edit&) = delete;
-    Edit& operator=(const Edit&) = delete;
+    explicit Edit(CGraphicEQFunction* function) : function_(function), edit_(function) {}
 
     void SendGains(const EQViewGains& gains) override {
         CGraphicEQFunction::Gains g{};
         std::copy(gains.begin(), gains.end(), g.begin());
         function_->SetGains(g);
     }
-    void StoreUndo() override {
-        if (!snapshot_ || !device_) return;
-        device_->SetUndo(std::make_unique<CFunctionUndo>(function_, std::move(snapshot_)));
-    }
+    void StoreUndo() override { edit_.StoreUndo(); }
 
   private:
     CGraphicEQFunction* function_;
-    CDevice* device_;
-    DeviceHold hold_;
-    std::unique_ptr<CDSPFunction> snapshot_;
+    CFunctionEdit edit_;
 };
 
 std::optional<GraphicEQLink::Reading> SystemGraphicEQLink::Read() {

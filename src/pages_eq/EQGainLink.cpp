@@ -3,7 +3,7 @@
 #include "app/EQFamily.h"
 #include "bus/Device.h"
 #include "bus/System.h"
-#include "model/FunctionUndo.h"
+#include "model/FunctionEdit.h"
 #include "model/eq/EQFunctionIds.h"
 #include "model/eq/GainFunction.h"
 
@@ -18,39 +18,19 @@ CGainFunction* Lookup(CSystem* system) {
     return channel ? access.Function<CGainFunction>(*channel, eq::FUNC_GAIN) : nullptr;
 }
 
-// Registered with a device, it keeps a device replaced in its slot alive; messages are dropped.
-class DeviceHold : public MessageTarget {
-  public:
-    using MessageTarget::Post;
-    void Post(const PostedMessage& /*message*/) override {}
-};
-
 }  // namespace
 
+// An edit of the level found at the press (see CFunctionEdit).
 class EQGainLink::Edit : public GainEdit {
   public:
-    explicit Edit(CGainFunction* function)
-        : function_(function), device_(function->GetDevice()), snapshot_(function->Clone()) {
-        if (device_) device_->AddView(&hold_);
-    }
-    ~Edit() override {
-        snapshot_.reset();
-        if (device_) device_->RemoveView(&hold_);
-    }
-    Edit(const Edit&) = delete;
-    Edit& operator=(const Edit&) = delete;
+    explicit Edit(CGainFunction* function) : function_(function), edit_(function) {}
 
     void SendGain(double db) override { function_->SetGains(0.0, db); }
-    void StoreUndo() override {
-        if (!snapshot_ || !device_) return;
-        device_->SetUndo(std::make_unique<CFunctionUndo>(function_, std::move(snapshot_)));
-    }
+    void StoreUndo() override { edit_.StoreUndo(); }
 
   private:
     CGainFunction* function_;
-    CDevice* device_;
-    DeviceHold hold_;
-    std::unique_ptr<CDSPFunction> snapshot_;
+    CFunctionEdit edit_;
 };
 
 std::optional<double> EQGainLink::ReadGain() {
