@@ -1,6 +1,7 @@
 #include "bus/Device.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "bus/BusConstants.h"
 #include "bus/PresetDirectory.h"
@@ -169,4 +170,19 @@ void CDevice::DeleteIfOrphaned() {
         if (orphaned) deleting_ = true;
     }
     if (orphaned) delete this;
+}
+
+void CDevice::ResetPresetEntries(int count, std::uint32_t time) {
+    constexpr std::uint16_t FACTORY_ENTRY_FLAGS = PRESET_FLAG_USED | PRESET_LOCK_LOAD |
+                                                  PRESET_LOCK_SAVE | PRESET_LOCK_CLEAR |
+                                                  PRESET_LOCK_STORE;
+    std::memset(directory_.Data(), 0, directory_.Size());
+    for (int i = 0; i < count; ++i) {
+        CPreset& entry = *presets_[static_cast<std::size_t>(i)];
+        entry.AttachEntry(i, &directory_);
+        entry.SetFlags(i == 0 ? FACTORY_ENTRY_FLAGS : 0);
+        entry.SetName(i == 0 ? "Factory Default" : "-");
+        entry.SetTime(time);
+        entry.SetLoaded(false);
+    }
 }

@@ -123,6 +123,10 @@ class CDevice {
 
   protected:
     void DeleteIfOrphaned();
+    // A reset directory of `count` entries: the image cleared, entry 0 the used and fully locked
+    // "Factory Default", the others "-", all stamped `time` and not loaded. The caller holds
+    // the preset lock and writes the directory to the device.
+    void ResetPresetEntries(int count, std::uint32_t time);
     // Puts an entry in place, guarded by the device's preset lock (construction only).
     void SetPresetEntry(std::size_t index, std::unique_ptr<CPreset> entry);
     void SetValid(bool valid) { valid_ = valid; }

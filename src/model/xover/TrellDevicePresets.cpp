@@ -1,5 +1,4 @@
 // The crossover device's preset directory and its store, recall and clear commands.
-#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -12,8 +11,6 @@
 namespace pd = preset_directory;
 
 namespace {
-constexpr std::uint16_t FACTORY_ENTRY_FLAGS =
-    PRESET_FLAG_USED | PRESET_LOCK_LOAD | PRESET_LOCK_SAVE | PRESET_LOCK_CLEAR | PRESET_LOCK_STORE;
 constexpr const char* CRC_ERROR =
     "The preset table in the device has generated a CRC error\nThe table will be reset, all "
     "presets are lost.";
@@ -74,16 +71,7 @@ void CTrellDevice::ReadPresetDirectory() {
 void CTrellDevice::ClearAllPresets() {
     {
         const auto lock = LockPresets();
-        std::memset(directory_.Data(), 0, directory_.Size());
-        const std::uint32_t time = FactoryTime();
-        for (int i = 0; i < PRESETS; ++i) {
-            CPreset& entry = *presets_[static_cast<std::size_t>(i)];
-            entry.AttachEntry(i, &directory_);
-            entry.SetFlags(i == 0 ? FACTORY_ENTRY_FLAGS : 0);
-            entry.SetName(i == 0 ? "Factory Default" : "-");
-            entry.SetTime(time);
-            entry.SetLoaded(false);
-        }
+        ResetPresetEntries(PRESETS, FactoryTime());
         pd::WriteLong(directory_, 0, pd::XO_VERSION);
     }
     WritePresetDirectory();
