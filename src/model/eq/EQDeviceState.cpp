@@ -21,10 +21,15 @@ constexpr std::uint16_t WORD_OUTPUT_TRIM = 4;
 constexpr std::uint16_t GROUND_LIFT = 0x10;
 constexpr std::uint16_t PHANTOM_OFF = 0x40;
 
+// The low bytes of a line's words, up to the first zero: an erased or zeroed block ends its
+// line there rather than carrying NULs into names and titles.
 std::string LineOf(const std::uint16_t* words) {
     std::string line;
-    for (std::size_t i = 0; i < CEQDeviceState::LINE_CHARS; ++i)
-        line.push_back(static_cast<char>(words[i] & 0xFF));
+    for (std::size_t i = 0; i < CEQDeviceState::LINE_CHARS; ++i) {
+        const auto c = static_cast<char>(words[i] & 0xFF);
+        if (c == '\0') break;
+        line.push_back(c);
+    }
     return line;
 }
 

@@ -93,6 +93,35 @@ TEST_F(EQState, ParseFillsEveryField) {
     EXPECT_EQ(state_->GetDisplayLine(2), "    Corvane-M   ");
 }
 
+TEST_F(EQState, DisplayLinesEndAtTheirFirstZeroByte) {
+    struct Case {
+        const char* name;
+        std::string text;  // the line's 16 characters as the block holds them
+        std::string line;
+    };
+    const Case cases[] = {
+        {"zeroed line", std::string(16, '\0'), ""},
+        {"zero in the middle", std::string("Hall\0B  stale   ", 16), "Hall"},
+        {"zero first", std::string("\0Stage          ", 16), ""},
+        {"no zero", "    Front of H\xE9 ", "    Front of H\xE9 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.text.size(), 16u);
+        block_ = CEQDeviceState::DefaultStateBlock();
+        for (std::size_t i = 0; i < 16; ++i) {
+            // Sign-extended, with a high byte that must not count as the end.
+            block_[7 + i] = static_cast<std::uint16_t>(
+                static_cast<std::int16_t>(static_cast<signed char>(c.text[i])));
+            block_[23 + i] =
+                static_cast<std::uint16_t>(0xAB00 | static_cast<std::uint8_t>(c.text[i]));
+        }
+        state_->ParseStateBlock(block_.data());
+        EXPECT_EQ(state_->GetDisplayLine(1), c.line);
+        EXPECT_EQ(state_->GetDisplayLine(2), c.line);
+    }
+}
+
 TEST_F(EQState, InputSourceByChannelMode) {
     struct Case {
         std::uint16_t mode;
