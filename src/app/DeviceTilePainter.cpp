@@ -31,6 +31,11 @@ QColor LampColor(CTrellDevice::Lamp lamp, const QColor& off) {
     return off;
 }
 
+// Text as the devices hold it: one Latin-1 byte per character.
+QString Latin1(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 // A raised 3-D frame: light top and left, dark bottom and right.
 void Frame3d(QPainter& painter, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
     painter.setPen(topLeft);
@@ -166,8 +171,8 @@ void DeviceTilePainter::DrawTile(QPainter& painter, const CTrellDevice& device, 
     if (selected) painter.fillRect(layout.field.adjusted(1, 1, -1, -1), SELECTED_FIELD);
     Frame3d(painter, layout.field, WHITE, colors_.darkShadow);
     const QColor textColor = selected ? RED : colors_.grayText;
-    CentredText(painter, layout.labelBox, QString::fromStdString(content.label), textColor);
-    CentredText(painter, layout.presetBox, QString::fromStdString(content.presetName), textColor);
+    CentredText(painter, layout.labelBox, Latin1(content.label), textColor);
+    CentredText(painter, layout.presetBox, Latin1(content.presetName), textColor);
 
     for (std::size_t i = 0; i < layout.inputLamps.size(); ++i) {
         DrawLamp(painter, layout.inputLamps[i], LampColor(content.inputLamps[i], colors_.face));
@@ -218,8 +223,7 @@ void DeviceTilePainter::DrawTile(QPainter& painter, const CEQDevice& device, con
                      tile.bottom() - 1);
 
     const bool linked = content.mode == 2;
-    const QString lines[2] = {QString::fromStdString(content.line1),
-                              QString::fromStdString(content.line2)};
+    const QString lines[2] = {Latin1(content.line1), Latin1(content.line2)};
     const std::uint32_t s = content.status;
     const bool green[2] = {(s & CEQDevice::STATUS_GREEN_UPPER) != 0,
                            (s & CEQDevice::STATUS_GREEN_LOWER) != 0};

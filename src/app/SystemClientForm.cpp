@@ -48,7 +48,9 @@ void CSystemClientForm::OnDeviceStateChanged(WParam /*wParam*/, LParam /*lParam*
 void CSystemClientForm::UpdateFrameTitle() {
     auto* floater = dynamic_cast<CFloater*>(window());
     if (floater == nullptr || system_ == nullptr) return;
-    floater->setWindowTitle(QString::fromStdString(system_->GetActiveDeviceName()));
+    // Device text: Latin-1.
+    const std::string name = system_->GetActiveDeviceName();
+    floater->setWindowTitle(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
 }
 
 LResult CSystemClientForm::OnMessage(const PostedMessage& message) {

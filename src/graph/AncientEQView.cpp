@@ -88,7 +88,8 @@ void CAncientEQView::UpdateCaption() {
     QWidget* frame = window();
     if (frame == this || frame->windowType() != Qt::Tool || !link_) return;
     if (const std::optional<std::string> name = link_->ActiveDeviceName())
-        frame->setWindowTitle(QString::fromStdString(*name));
+        frame->setWindowTitle(  // device text: Latin-1
+            QString::fromLatin1(name->data(), static_cast<qsizetype>(name->size())));
 }
 
 long CAncientEQView::OnDeviceStateChanged() {

@@ -45,8 +45,9 @@ class UiServices {
     // File dialogs; GUI thread. `filter` lists description and pattern pairs, each followed by
     // '|', the list ending in "||" ("Presets (*.r40sp)|*.r40sp|All Files (*.*)|*.*||");
     // `extension` (without the dot) is added to a typed name that has none; an empty `title`
-    // gives the platform's own. The path chosen, or an empty string when cancelled. Saving
-    // proposes `name` and asks before an existing file is overwritten.
+    // gives the platform's own. The path chosen (in the file system's encoding), or an empty
+    // string when cancelled. Saving proposes `name`, which is made of device text and so is
+    // Latin-1, and asks before an existing file is overwritten.
     virtual std::string ChooseFileToOpen(const std::string& title, const std::string& filter,
                                          const std::string& extension) = 0;
     virtual std::string ChooseFileToSave(const std::string& title, const std::string& filter,

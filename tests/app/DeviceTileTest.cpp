@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "app/DeviceTilePainter.h"
 #include "bus/System.h"
@@ -33,13 +34,19 @@ class CrossoverTile : public ::testing::Test {
         system_ = std::make_unique<CSystem>(services);
     }
 
-    std::unique_ptr<CTrellDevice> Make(std::uint16_t type, std::uint16_t slot = 4) {
+    // The factory setup block, with a label of its own when given.
+    std::unique_ptr<CTrellDevice> Make(std::uint16_t type, std::uint16_t slot = 4,
+                                       const std::string& label = {}) {
         auto device = std::make_unique<CTrellDevice>(system_.get(), 7, type);
         const std::uint16_t reply[2] = {7, type};
         std::array<std::uint16_t, CDevice::IDENTITY_WORDS> identity{};
         identity[2] = 1;
         identity[3] = 0x0311;
-        const trell_setup::Block setup = trell_setup::FactoryBlock(type);
+        trell_setup::Block setup = trell_setup::FactoryBlock(type);
+        for (std::size_t i = 0; i < label.size() && i < trell_setup::LABEL_BYTES; ++i)
+            trell_setup::SetByte(setup, trell_setup::LABEL + i,
+                                 static_cast<std::uint8_t>(label[i]));
+        trell_setup::StoreSums(setup);
         device->Attach(reply, setup.data(), identity.data(), 0xC000, slot);
         return device;
     }
@@ -131,6 +138,15 @@ TEST_F(CrossoverTile, TheFieldIsDarkRedOnlyOnTheSelectedTile) {
     const QPoint inside = layout.field.topLeft() + QPoint(2, 2);
     EXPECT_EQ(At(Draw(*device, true), inside), QColor(120, 0, 0));
     EXPECT_EQ(At(Draw(*device, false), inside), colors_.face);
+}
+
+TEST_F(CrossoverTile, TheLabelIsDrawnAsLatin1) {
+    // Read as UTF-8, both labels would end in the replacement character, drawn alike.
+    const auto acute = Make(DEVICE_TYPE_R40, 4, "Sc\xE9ne gauche   ");
+    const auto grave = Make(DEVICE_TYPE_R40, 4, "Sc\xE8ne gauche   ");
+    ASSERT_EQ(acute->GetDeviceName().substr(0, 4), "Sc\xE9n") << "the label is the device's name";
+    const QRect box = TrellTileLayout::For(TILE, 4, 8).labelBox;
+    EXPECT_NE(Draw(*acute, false).copy(box), Draw(*grave, false).copy(box));
 }
 
 TEST_F(CrossoverTile, LampsAndMutesShowTheStatusMasks) {

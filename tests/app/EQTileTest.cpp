@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "app/DeviceTilePainter.h"
 #include "bus/System.h"
@@ -40,7 +41,8 @@ class EQTile : public ::testing::Test {
         services.ui = &ui_;
         system_ = std::make_unique<CSystem>(services);
     }
-    std::unique_ptr<CEQDevice> Make(std::uint16_t mode) {
+    // The default state block in this channel mode, with an upper line of its own when given.
+    std::unique_ptr<CEQDevice> Make(std::uint16_t mode, const std::string& line1 = {}) {
         auto device = std::make_unique<CEQDevice>(system_.get(), 7, 1);
         const std::uint16_t reply[2] = {7, 1};
         std::array<std::uint16_t, CDevice::IDENTITY_WORDS> identity{};
@@ -48,6 +50,8 @@ class EQTile : public ::testing::Test {
         const auto block = CEQDeviceState::DefaultStateBlock();
         std::copy(block.begin(), block.end(), image.begin());
         image[6] = mode;
+        for (std::size_t i = 0; i < line1.size() && i < 16; ++i)
+            image[7 + i] = static_cast<std::uint8_t>(line1[i]);
         device->Attach(reply, image.data(), identity.data(), 0x8000, 2);
         return device;
     }
@@ -97,6 +101,20 @@ TEST_F(EQTile, SelectedChannelsBoxIsDarkRedOnTheSelectedTile) {
         SCOPED_TRACE(std::to_string(c.mode) + (c.selected ? " selected" : ""));
         EXPECT_EQ(Fill(image, layout_.nameBoxes[0]) == dark, c.upper);
         EXPECT_EQ(Fill(image, layout_.nameBoxes[1]) == dark, c.lower);
+    }
+}
+
+TEST_F(EQTile, DisplayLinesAreDrawnAsLatin1) {
+    // Read as UTF-8, both lines would be "Caf" and the replacement character, drawn alike.
+    const auto acute = Make(0, "  Caf\xE9 Stage   ");
+    const auto grave = Make(0, "  Caf\xE8 Stage   ");
+    const auto plain = Make(0, "  Caf  Stage    ");
+    for (bool selected : {false, true}) {
+        SCOPED_TRACE(selected ? "selected" : "not selected");
+        const QRect box = layout_.nameBoxes[0];
+        const QImage a = Draw(*acute, selected).copy(box);
+        EXPECT_NE(a, Draw(*grave, selected).copy(box));
+        EXPECT_NE(a, Draw(*plain, selected).copy(box));
     }
 }
 

@@ -100,6 +100,11 @@ TEST_F(Floaters, APagesCaptionFollowsTheActiveDevice) {
     dynamic_cast<ShellDevice*>(System().GetSlot(1))->name = "Renamed";
     System().Broadcast(DEVICE_CLASS_XO, UWM_DEVICE_STATE_CHANGED, 0, 0);
     EXPECT_TRUE(WaitUntil([&] { return floater.windowTitle() == "Renamed"; }));
+    // Device text is Latin-1: one byte, one character.
+    dynamic_cast<ShellDevice*>(System().GetSlot(1))->name = "Sc\xE8ne";
+    System().Broadcast(DEVICE_CLASS_XO, UWM_DEVICE_STATE_CHANGED, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return floater.windowTitle() == QString::fromUtf8("Sc\u00E8ne"); }))
+        << floater.windowTitle().toStdString();
 
     System().SetActiveDevice(0, CHANNEL_KEEP, false);
     EXPECT_TRUE(WaitUntil([&] { return floater.windowTitle() == "Device 101"; }));

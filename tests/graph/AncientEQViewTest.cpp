@@ -10,7 +10,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -69,12 +71,14 @@ class FakeLink : public GraphicEQLink {
     }
     bool IsOfViewClass(unsigned deviceIndex) override { return deviceIndex < 8; }
     bool HasActiveDevice() override { return active >= 0; }
+    std::optional<std::string> ActiveDeviceName() override { return name; }
     std::shared_ptr<GraphicEQEdit> BeginEdit() override {
         if (active < 0) return nullptr;
         return std::make_shared<FakeEdit>(record, active);
     }
 
     int active = 0;
+    std::optional<std::string> name;
     Reading reading;
     std::shared_ptr<Record> record = std::make_shared<Record>();
 };
@@ -285,6 +289,17 @@ TEST_F(AncientEQViewTest, ActiveDeviceChangeDisablesForAnotherClassAndReloadsFor
     link->active = -1;
     view->LoadFromDevice();
     EXPECT_DOUBLE_EQ(view->BandGain(1), 4.4);
+}
+
+TEST_F(AncientEQViewTest, AFloatersCaptionIsTheDevicesLatin1Name) {
+    QWidget floater(nullptr, Qt::Tool);
+    view->setParent(&floater);
+    floater.setWindowTitle("Graphic EQ");
+    Start();
+    link->name = "Caf\xE9";
+    view->OnDeviceStateChanged();
+    EXPECT_EQ(floater.windowTitle(), QString::fromUtf8("Caf\u00E9"));
+    view->setParent(nullptr);
 }
 
 TEST_F(AncientEQViewTest, ChangesFromElsewhereWaitWhileAButtonIsHeld) {

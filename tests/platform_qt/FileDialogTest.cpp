@@ -83,6 +83,21 @@ TEST_F(FileDialogs, SavingProposesTheNameAndAddsTheExtension) {
     EXPECT_EQ(QString::fromStdString(path), typed + ".r40ap");
 }
 
+TEST_F(FileDialogs, TheProposedNameIsLatin1AndThePathIsTheFileSystems) {
+    QString proposed;
+    WhenDialogShows([&](QFileDialog& dialog) {
+        proposed = dialog.selectedFiles().value(0);
+        static_cast<QDialog&>(dialog).accept();  // the proposal as it stands
+    });
+    const std::string path =
+        ui_.ChooseFileToSave({}, "Corvane-M20 all presets (*.m20ap)|*.m20ap|All Files (*.*)|*.*||",
+                             "m20ap", "Caf\xE9 all presets 01_02_2024 10h00");
+    const QString expected = QString::fromUtf8("Caf\u00E9 all presets 01_02_2024 10h00.m20ap");
+    EXPECT_EQ(QFileInfo(proposed).fileName(), expected);
+    // What the file functions are given names the same file.
+    EXPECT_EQ(QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName(), expected);
+}
+
 TEST_F(FileDialogs, ACancelledDialogGivesAnEmptyPath) {
     WhenDialogShows([](QFileDialog& dialog) { dialog.reject(); });
     EXPECT_EQ(ui_.ChooseFileToOpen("Restore", "Dumps (*.r40d)|*.r40d||", "r40d"), "");

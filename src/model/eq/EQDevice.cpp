@@ -13,6 +13,16 @@
 #include "model/eq/EQDeviceState.h"
 #include "model/eq/EQFunctionIds.h"
 
+namespace {
+// A display line without the blanks that centre it on the front display: file names and
+// window titles take the name itself.
+std::string Unpadded(const std::string& line) {
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return line.substr(first, line.find_last_not_of(' ') - first + 1);
+}
+}  // namespace
+
 CEQDevice::CEQDevice(CSystem* system, std::uint16_t serial, std::uint16_t type)
     : CDevice(system, serial, type) {
     class_ = DEVICE_CLASS_EQ;
@@ -58,11 +68,11 @@ std::string CEQDevice::GetDeviceName() const {
     const CEQDeviceState* state = GetEQState();
     switch (state->GetSelectedChannel()) {
         case 0:
-            return state->GetDisplayLine(1);
+            return Unpadded(state->GetDisplayLine(1));
         case 1:
-            return state->GetDisplayLine(2);
+            return Unpadded(state->GetDisplayLine(2));
         case 2:
-            return state->GetDisplayLine(1) + " " + state->GetDisplayLine(2);
+            return Unpadded(state->GetDisplayLine(1)) + " " + Unpadded(state->GetDisplayLine(2));
         default:
             return "";
     }

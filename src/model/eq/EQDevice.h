@@ -81,6 +81,8 @@ class CEQDevice : public CDevice {
     void RecallPreset(int preset, bool mute) override;
     std::uint8_t* GetPresetData(int preset) override;
     bool SelectChannel(std::uint16_t mode, bool firstToSecond) override;
+    // The display line of the selected channel (both lines, one blank between, while linked),
+    // without the blanks that centre it on the front display. Device text: Latin-1.
     std::string GetDeviceName() const override;
     void ReadPresetDirectory() override;
     void WritePresetDirectory() override;

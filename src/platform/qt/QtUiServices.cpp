@@ -1,6 +1,7 @@
 #include "platform/qt/QtUiServices.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QMetaObject>
 #include <QString>
@@ -86,10 +87,13 @@ std::string QtUiServices::ChooseFile(bool save, const std::string& title, const 
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         dialog.setNameFilters(ToNameFilters(filter));
         dialog.setDefaultSuffix(QString::fromStdString(extension));
-        if (!name.empty()) dialog.selectFile(QString::fromStdString(name));
+        // The proposal is made of device text, one Latin-1 byte per character.
+        if (!name.empty())
+            dialog.selectFile(
+                QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
         if (dialog.exec() != QDialog::Accepted) return {};
         const QStringList chosen = dialog.selectedFiles();
-        return chosen.isEmpty() ? std::string{} : chosen.front().toStdString();
+        return chosen.isEmpty() ? std::string{} : QFile::encodeName(chosen.front()).toStdString();
     };
     if (OnGuiThread()) return ask();
     std::string path;

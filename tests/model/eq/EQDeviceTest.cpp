@@ -137,13 +137,37 @@ TEST_F(EQDeviceTest, GetFunctionByChannelAndName) {
     EXPECT_EQ(eq_->GetFunction(1, 0), eq_->GetChannel(1)->GetFunction(0));
     EXPECT_EQ(eq_->GetFunction(3, 0), nullptr);
     EXPECT_EQ(eq_->GetFunction(0, 20), nullptr);
-    EXPECT_EQ(eq_->GetDeviceName(), "      Nolt           Corvane-M   ");
-    block[6] = 1;
-    MakeDevice(0x8000, 29, &block);
-    EXPECT_EQ(eq_->GetDeviceName(), "    Corvane-M   ");
-    block[6] = 5;
-    MakeDevice(0x8000, 29, &block);
-    EXPECT_EQ(eq_->GetDeviceName(), "");
+}
+
+TEST_F(EQDeviceTest, DeviceNameIsTheDisplayLineWithoutItsPadding) {
+    struct Case {
+        const char* name;
+        std::uint16_t mode;
+        std::string line1, line2;  // 16 characters each, as the block holds them
+        std::string deviceName;
+    };
+    const std::string zeroed(16, '\0');
+    const Case cases[] = {
+        {"first channel", 0, "      Nolt      ", "    Corvane-M   ", "Nolt"},
+        {"second channel", 1, "      Nolt      ", "    Corvane-M   ", "Corvane-M"},
+        {"linked", 2, "      Nolt      ", "    Corvane-M   ", "Nolt Corvane-M"},
+        {"inner blanks kept", 0, "  Stage  Left   ", "                ", "Stage  Left"},
+        {"blank line", 1, "Front           ", "                ", ""},
+        {"zeroed lines", 2, zeroed, zeroed, " "},
+        {"zero ends the name", 0, std::string("  Caf\xE9\0 old name ", 16), zeroed, "Caf\xE9"},
+        {"no such mode", 5, "      Nolt      ", "    Corvane-M   ", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CEQDeviceState::Block block = CEQDeviceState::DefaultStateBlock();
+        block[6] = c.mode;
+        for (std::size_t i = 0; i < 16; ++i) {
+            block[7 + i] = static_cast<std::uint8_t>(c.line1[i]);
+            block[23 + i] = static_cast<std::uint8_t>(c.line2[i]);
+        }
+        MakeDevice(0x8000, 29, &block);
+        EXPECT_EQ(eq_->GetDeviceName(), c.deviceName);
+    }
 }
 
 TEST_F(EQDeviceTest, CheckFirmwareDecisionTable) {

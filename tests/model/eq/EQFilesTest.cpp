@@ -110,7 +110,7 @@ TEST_F(EQFiles, AllPresetsFileHoldsHeaderAndThreeBlocks) {
     EXPECT_EQ(requests[0].extension, "m20ap");
     EXPECT_EQ(requests[0].filter,
               "Corvane-M20 all presets (*.m20ap)|*.m20ap|All Files (*.*)|*.*||");
-    EXPECT_EQ(requests[0].name.rfind("      Nolt all presets ", 0), 0u) << requests[0].name;
+    EXPECT_EQ(requests[0].name.rfind("Nolt all presets ", 0), 0u) << requests[0].name;
     EXPECT_EQ(ui_.ProgressWindows(),
               std::vector<std::string>{"Copying presets from the device to disk..."});
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1)
@@ -211,7 +211,7 @@ TEST_F(EQFiles, SinglePresetStoreAndRecallIntoAnotherSlot) {
     EXPECT_EQ(Contents(path),
               File(0x02000003, SERIAL, TYPE, {record, Pattern(2048, 0x500), Pattern(128, 0x600)}));
     EXPECT_EQ(ui_.FileRequests().back().extension, "m20sp");
-    EXPECT_EQ(ui_.FileRequests().back().name.rfind("      Nolt P05 - ", 0), 0u)
+    EXPECT_EQ(ui_.FileRequests().back().name.rfind("Nolt P05 - ", 0), 0u)
         << ui_.FileRequests().back().name;
 
     for (int preset : {32, 33}) {

@@ -41,7 +41,7 @@ class SimulatedEqualiser : public ::testing::Test {
 
 TEST_F(SimulatedEqualiser, RegistersAndStoresThenRecallsAPreset) {
     CEQDevice& device = Register();
-    EXPECT_EQ(device.GetDeviceName(), "      Nolt      ");
+    EXPECT_EQ(device.GetDeviceName(), "Nolt");
     EXPECT_EQ(device.GetPresetEntry(0)->GetName(), "Factory Default");
     EXPECT_TRUE(ui_.Messages().empty());
 
