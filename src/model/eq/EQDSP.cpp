@@ -102,13 +102,16 @@ void CEQDSP::SetupConfiguration(const ConfigImage& image) {
     }
 }
 
-void CEQDSP::GetConfiguration() {
+void CEQDSP::GetConfiguration() { ReadConfigurationImage(); }
+
+bool CEQDSP::ReadConfigurationImage() {
+    if (device_ == nullptr) return false;
     std::vector<std::uint16_t> words(IMAGE_WORDS, 0);
-    if (device_ != nullptr) {
-        device_->ReadMemory(GetChannel() == 1 ? CHANNEL1_IMAGE : CHANNEL0_IMAGE,
-                            static_cast<int>(IMAGE_WORDS), words.data());
-    }
+    if (device_->ReadMemory(GetChannel() == 1 ? CHANNEL1_IMAGE : CHANNEL0_IMAGE,
+                            static_cast<int>(IMAGE_WORDS), words.data()) != 0)
+        return false;
     SetupConfiguration(ConfigImage(std::move(words)));
+    return true;
 }
 
 int CEQDSP::UpdateSection(std::uint16_t id, std::span<const std::uint32_t> values, bool bypassed) {

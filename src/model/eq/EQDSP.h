@@ -25,6 +25,9 @@ class CEQDSP : public CDSP {
 
     void SetupConfiguration(const ConfigImage& image) override;
     void GetConfiguration() override;
+    // Reads the channel's image and gives it to the functions. False when the read failed:
+    // nothing is parsed then and the functions keep what they hold.
+    bool ReadConfigurationImage();
     int UpdateSection(std::uint16_t id, std::span<const std::uint32_t> values,
                       bool bypassed) override;
     int BypassSection(std::uint16_t id, bool bypassed) override;

@@ -122,11 +122,12 @@ bool CEQDevice::Write(std::uint32_t address, std::span<const std::uint16_t> word
 void CEQDevice::LoadConfiguration(bool withState) {
     PollingPause pause(system_);
     if (configurationLoaded_ == 0) {
-        // Channel 0 may carry number 2 while linked; it reads its own image either way.
-        channel0_->GetConfiguration();
-        channel1_->GetConfiguration();
+        // Channel 0 may carry number 2 while linked; it reads its own image either way. A
+        // failed read leaves the configuration not loaded, so that the next load reads again.
+        const bool first = channel0_->ReadConfigurationImage();
+        const bool second = channel1_->ReadConfigurationImage();
         if (withState) state_->ReadStateBlock();
-        configurationLoaded_ = 1;
+        if (first && second) configurationLoaded_ = 1;
     }
     ApplyChannelNumber();
     ReadPresetDirectory();

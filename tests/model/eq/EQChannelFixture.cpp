@@ -20,6 +20,7 @@ EQChannelFixture::EQChannelFixture() {
             if (!words.empty() && words[0] == SERIAL) {
                 std::lock_guard lock(framesMutex_);
                 frames_.push_back(frame);
+                if (unanswered_ && unanswered_(words)) return std::vector<std::uint8_t>{};
             }
             return processor_.Answer(frame);
         });
@@ -58,6 +59,14 @@ void EQChannelFixture::ClearAll() {
         frames_.clear();
     }
     windows_.Clear();
+}
+
+bool EQChannelFixture::AddressesMemory(const std::vector<std::uint16_t>& words,
+                                       std::uint16_t opcode, std::uint32_t first,
+                                       std::uint32_t end) {
+    if (words.size() < 8 || OpcodeOf(words[2]) != opcode) return false;
+    const std::uint32_t address = static_cast<std::uint32_t>(words[5]) << 16 | words[6];
+    return address >= first && address < end;
 }
 
 std::vector<std::uint8_t> EQChannelFixture::Request(std::uint16_t opcode,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -38,6 +39,15 @@ class EQChannelFixture : public ::testing::Test {
     std::vector<std::vector<std::uint8_t>> Frames() const;
     void ClearAll();
     void SetSilent(bool silent) { processor_.SetSilent(silent); }
+    // Requests (as words) that the processor leaves unanswered, retries included; none when
+    // empty. Set it while no exchange runs.
+    void LeaveUnanswered(std::function<bool(const std::vector<std::uint16_t>&)> which) {
+        std::lock_guard lock(framesMutex_);
+        unanswered_ = std::move(which);
+    }
+    // Whether a request writes or reads device memory from `first` up to (not including) `end`.
+    static bool AddressesMemory(const std::vector<std::uint16_t>& words, std::uint16_t opcode,
+                                std::uint32_t first, std::uint32_t end);
     std::size_t Changes(std::uint32_t message) const { return windows_.Count(message); }
     // The whole request of this opcode and payload, sums included.
     static std::vector<std::uint8_t> Request(std::uint16_t opcode,
@@ -54,6 +64,7 @@ class EQChannelFixture : public ::testing::Test {
     FakeProcessor processor_{SERIAL, TYPE};
     mutable std::mutex framesMutex_;
     std::vector<std::vector<std::uint8_t>> frames_;
+    std::function<bool(const std::vector<std::uint16_t>&)> unanswered_;
     RecordingTarget windows_;
     CNotifyTarget target_{&windows_, DEVICE_CLASS};
     std::unique_ptr<CSystem> system_;

@@ -432,6 +432,58 @@ TEST_F(EQDeviceTest, PresetDataIsReadOnceAndGivesTheSelectedChannelsImage) {
     EXPECT_TRUE(Frames().empty());
 }
 
+TEST_F(EQDeviceTest, AFailedConfigurationReadIsNotParsedAndIsReadAgain) {
+    // Both images as the device holds them: the factory defaults, with -6 dB of gain.
+    ConfigImage image(CEQDSP::IMAGE_VALUES);
+    MakeDevice();
+    eq_->BuildDefaultImage(image, false);
+    image.SetFloat(399, 0.5f);
+    const std::vector<std::uint16_t> words(image.Words().begin(), image.Words().end());
+    processor_.SetWords(CEQDSP::CHANNEL0_IMAGE, words);
+    processor_.SetWords(CEQDSP::CHANNEL1_IMAGE, words);
+    const auto bypassedIds = [this](int channel) {
+        std::vector<int> ids;
+        for (int id = 0; id < 20; ++id)
+            if (eq_->GetChannel(channel)->GetFunction(id)->IsBypassed()) ids.push_back(id);
+        return ids;
+    };
+    const auto firstGain = [this](int channel) {
+        double first = 0, second = 0;
+        GainOf(channel).GetGains(first, second);
+        return first;
+    };
+    struct Case {
+        const char* name;
+        std::uint32_t failing;  // the image whose reads go unanswered
+    };
+    for (const Case& c : {Case{"first channel", CEQDSP::CHANNEL0_IMAGE},
+                          Case{"second channel", CEQDSP::CHANNEL1_IMAGE}}) {
+        SCOPED_TRACE(c.name);
+        MakeDevice();
+        const std::vector<int> before = bypassedIds(c.failing == CEQDSP::CHANNEL0_IMAGE ? 0 : 1);
+        LeaveUnanswered([&](const std::vector<std::uint16_t>& w) {
+            return AddressesMemory(w, OP_READ_MEMORY, c.failing, c.failing + 0x800);
+        });
+        eq_->LoadConfiguration(false);
+        LeaveUnanswered({});
+        EXPECT_EQ(eq_->GetConfigurationLoaded(), 0u);
+        const int failed = c.failing == CEQDSP::CHANNEL0_IMAGE ? 0 : 1;
+        EXPECT_EQ(bypassedIds(failed), before) << "nothing parsed from the failed read";
+        EXPECT_EQ(firstGain(failed), 0.0);
+        EXPECT_EQ(firstGain(1 - failed), -6.0) << "the channel read is taken";
+
+        ClearAll();
+        eq_->LoadConfiguration(false);
+        EXPECT_EQ(eq_->GetConfigurationLoaded(), 1u);
+        EXPECT_EQ(firstGain(failed), -6.0) << "read again";
+        EXPECT_EQ(bypassedIds(failed),
+                  (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 18}));
+        ClearAll();
+        eq_->LoadConfiguration(false);
+        EXPECT_TRUE(Written(OP_READ_MEMORY).empty()) << "loaded: not read a third time";
+    }
+}
+
 TEST_F(EQDeviceTest, StatusPollAnnouncesOnlyChanges) {
     MakeDevice(0x8000);
     auto& reply = eq_->StatusPollMessage().Reply();
