@@ -91,13 +91,19 @@ class CEQDevice : public CDevice {
     bool GetSelectRequest(std::uint16_t* channel) const override;
     CDSPFunction* GetFunction(std::uint16_t channel, std::uint16_t id) override;
 
+    // The preset commands above, with whether every exchange of theirs went through.
+    bool TryWritePresetDirectory();
+    bool TryWritePresetEntry(int preset);
+    bool TryClearAllPresets();
+    bool TryStorePreset(int preset, bool notify);
+
     // Assigns every function of one channel from the same function of the other; sends nothing.
     void CopyChannel(bool firstToSecond);
     // Channel 0's defaults (or neutral form) with the factory bypass mask.
     void BuildDefaultImage(ConfigImage& image, bool neutral);
     // Uploads both programs, the section map, the default and neutral images and the default
     // state block, then clears the presets and stores the defaults as preset 1. False when a
-    // program is missing (nothing is written then) or a write failed.
+    // program is missing (nothing is written then) or any step failed.
     bool WriteFactoryImage(const ResourceStore& programs, ProgressSink* progress);
 
     CEQDSP* GetChannel(int n) const { return n == 1 ? channel1_.get() : channel0_.get(); }

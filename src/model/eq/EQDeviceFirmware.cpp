@@ -111,11 +111,11 @@ bool CEQDevice::WriteFactoryImage(const ResourceStore& programs, ProgressSink* p
         write(CEQDSP::CHANNEL1_IMAGE + static_cast<std::uint32_t>(k) * BLOCK_BYTES, block);
         next();
     }
-    state_->WriteDefaultStateBlock();
+    ok &= GetEQState()->TryWriteDefaultStateBlock();
     next();
-    ClearAllPresets();
+    ok &= TryClearAllPresets();
     next();
-    StorePreset(1, false);
+    ok &= TryStorePreset(1, false);
     next();
     return ok;
 }

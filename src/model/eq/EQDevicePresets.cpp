@@ -75,7 +75,9 @@ void CEQDevice::ReadPresetDirectory() {
     spare_ = 1;
 }
 
-void CEQDevice::WritePresetDirectory() {
+void CEQDevice::WritePresetDirectory() { TryWritePresetDirectory(); }
+
+bool CEQDevice::TryWritePresetDirectory() {
     std::vector<std::uint16_t> words;
     {
         const auto lock = LockPresets();
@@ -83,27 +85,31 @@ void CEQDevice::WritePresetDirectory() {
         words.resize(directory_.WordCount());
         for (std::size_t i = 0; i < words.size(); ++i) words[i] = directory_.Word(i);
     }
-    WriteMemory(DIRECTORY_ADDRESS, static_cast<int>(words.size()), words.data());
+    return WriteMemory(DIRECTORY_ADDRESS, static_cast<int>(words.size()), words.data()) == 0;
 }
 
-void CEQDevice::WritePresetEntry(int preset) {
+void CEQDevice::WritePresetEntry(int preset) { TryWritePresetEntry(preset); }
+
+bool CEQDevice::TryWritePresetEntry(int preset) {
     CheckPreset(preset);
-    if (system_ == nullptr) return;
+    if (system_ == nullptr) return false;
     CSerialMessage message(this);
     {
         const auto lock = LockPresets();
         message.BuildPresetEntryWrite(preset - 1,
                                       presets_[static_cast<std::size_t>(preset - 1)]->IsUsed());
     }
-    system_->SendAndWait(&message);
+    return Exchange(message) == CSerialMessage::RESULT_OK;
 }
 
-void CEQDevice::ClearAllPresets() {
+void CEQDevice::ClearAllPresets() { TryClearAllPresets(); }
+
+bool CEQDevice::TryClearAllPresets() {
     {
         const auto lock = LockPresets();
         ResetPresetEntries(PRESETS, FactoryTime());
     }
-    WritePresetDirectory();
+    return TryWritePresetDirectory();
 }
 
 void CEQDevice::ClearPreset(int preset) {
@@ -112,15 +118,18 @@ void CEQDevice::ClearPreset(int preset) {
     WritePresetEntry(preset);
 }
 
-void CEQDevice::StorePreset(int preset, bool notify) {
+void CEQDevice::StorePreset(int preset, bool notify) { TryStorePreset(preset, notify); }
+
+bool CEQDevice::TryStorePreset(int preset, bool notify) {
     CheckPreset(preset);
     CSerialMessage message(this);
     message.BuildPresetStore(serial_, type_, static_cast<std::uint16_t>(preset));
-    Exchange(message);
-    WritePresetEntry(preset);
+    const bool stored = Exchange(message) == CSerialMessage::RESULT_OK;
+    const bool listed = TryWritePresetEntry(preset);
     GetEQState()->SetCurrentPreset(static_cast<std::uint16_t>(preset));
     presets_[static_cast<std::size_t>(preset - 1)]->SetLoaded(false);
     if (notify) AnnounceActiveDevice();
+    return stored && listed;
 }
 
 void CEQDevice::RecallPreset(int preset, bool /*mute*/) {

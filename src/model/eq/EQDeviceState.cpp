@@ -104,12 +104,14 @@ void CEQDeviceState::ReadStateBlock() {
         ParseStateBlock(block.data());
 }
 
-void CEQDeviceState::WriteDefaultStateBlock() {
-    if (device_ == nullptr) return;
+void CEQDeviceState::WriteDefaultStateBlock() { TryWriteDefaultStateBlock(); }
+
+bool CEQDeviceState::TryWriteDefaultStateBlock() {
+    if (device_ == nullptr) return false;
     const Block block = DefaultStateBlock();
     CSerialMessage message(device_);
     message.BuildMemoryWrite(device_->GetSerialNumber(), device_->GetDeviceType(), ADDRESS, block);
-    Exchange(message);
+    return Exchange(message) == CSerialMessage::RESULT_OK;
 }
 
 int CEQDeviceState::Exchange(CSerialMessage& message) {

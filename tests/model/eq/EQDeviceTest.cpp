@@ -507,6 +507,40 @@ TEST_F(EQDeviceTest, StatusPollAnnouncesOnlyChanges) {
 
 namespace {
 
+TEST_F(EQDeviceTest, DownloadReportsAFailureOfItsLastSteps) {
+    using Request = std::vector<std::uint16_t>;
+    struct Case {
+        const char* name;
+        std::function<bool(const Request&)> unanswered;
+    };
+    const Case cases[] = {
+        {"default state block",
+         [](const Request& w) {
+             return AddressesMemory(w, OP_WRITE_MEMORY, CEQDeviceState::ADDRESS,
+                                    CEQDeviceState::ADDRESS + 1);
+         }},
+        {"clearing the presets",
+         [](const Request& w) {
+             return AddressesMemory(w, OP_WRITE_MEMORY, CEQDevice::DIRECTORY_ADDRESS,
+                                    CEQDevice::DIRECTORY_END);
+         }},
+        {"storing preset 1", [](const Request& w) { return OpcodeOf(w[2]) == OP_STORE_PRESET; }},
+        {"listing preset 1", [](const Request& w) { return OpcodeOf(w[2]) == OP_SCATTER_WRITE; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t shown = ui_.Messages().size();
+        MakeDevice(0x0000);
+        LeaveUnanswered(c.unanswered);
+        eq_->DownloadDSPFirmware();
+        LeaveUnanswered({});
+        const auto messages = ui_.Messages();
+        ASSERT_EQ(messages.size(), shown + 1);
+        EXPECT_EQ(messages.back().text, "The DSP firmware download failed.");
+        EXPECT_EQ(ui_.WindowProgress().pos, 30) << "every step was still taken";
+    }
+}
+
 TEST_F(EQDeviceTest, DownloadWhoseProgramWritesFailSaysSo) {
     MakeDevice(0x0000);
     // The first program blocks get no answer; everything after them goes through.
