@@ -41,6 +41,11 @@ inline double PrewarpedOmega(double frequency) {
 inline double FrequencyFromK(double k) { return kDspSampleRate * std::atan(k) / std::numbers::pi; }
 inline double DbToLinear(double gainDb) { return std::pow(10.0, gainDb * 0.05); }
 inline double LinearToDb(double v) { return 20.0 * std::log10(v); }
+// The level of a factor read from an image; `floor` (the bottom of the control that shows it)
+// for a factor that has none: zero, below zero or not finite.
+inline double LinearToDbOr(double v, double floor) {
+    return v > 0.0 && std::isfinite(v) ? LinearToDb(v) : floor;
+}
 
 // Bandwidth in octaves of a band of quality factor q, and back; exact inverses for q > 0 and
 // octaves > 0.

@@ -177,9 +177,9 @@ void CCompressorFunction::ReadConfiguration(const ConfigImage& image, bool bypas
     }
     bandMode = split[18] == 0.0f ? 0 : 1;
     const std::array<float, 2> gains = image.Floats<2>(indices_[5]);
-    for (std::size_t k = 0; k < 2; ++k) {
-        if (gains[k] > 0.0f) KeepIfFinite(bands[k].makeupGain, RoundTo(LinearToDb(gains[k]), 1));
-    }
+    // A zero gain reads as the bottom of its control, never as the gain the object had.
+    for (std::size_t k = 0; k < 2; ++k)
+        bands[k].makeupGain = RoundTo(LinearToDbOr(gains[k], MAKEUP_FLOOR_DB), 1);
     bypassed_ = bypassed;
     NotifyChanged();
 }

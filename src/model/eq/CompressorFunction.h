@@ -12,6 +12,8 @@ class CCompressorFunction : public CDSPFunction {
   public:
     static constexpr std::size_t SPLIT_VALUES = 20;
     static constexpr std::size_t BAND_VALUES = 7;
+    // The bottom of the make-up gain controls: what a zero gain value reads as.
+    static constexpr double MAKEUP_FLOOR_DB = 0.0;
     using Indices = std::array<std::uint16_t, 6>;
     using SplitValues = std::array<float, SPLIT_VALUES>;
     using BandValues = std::array<float, BAND_VALUES>;

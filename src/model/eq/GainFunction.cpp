@@ -21,9 +21,10 @@ CGainFunction::CGainFunction(CSystem* system, CDevice* device, CDSP* owner,
 void CGainFunction::ReadConfiguration(const ConfigImage& image, bool /*bypassed*/) {
     std::lock_guard lock(lock_);
     const std::array<float, 2> values = image.Floats<2>(configIndex_);
-    // A zero factor (a zeroed image) has no level in dB; the object keeps the one it had.
-    if (values[0] > 0.0f && std::isfinite(values[0])) first_ = RoundTo(LinearToDb(values[0]), 1);
-    if (values[1] > 0.0f && std::isfinite(values[1])) second_ = RoundTo(LinearToDb(values[1]), 1);
+    // A zero factor silences the channel: it reads as the bottom of the fader, never as the
+    // level the object had before.
+    first_ = RoundTo(LinearToDbOr(values[0], FLOOR_DB), 1);
+    second_ = RoundTo(LinearToDbOr(values[1], FLOOR_DB), 1);
     NotifyChanged();
 }
 

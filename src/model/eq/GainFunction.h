@@ -8,6 +8,9 @@
 // block is never bypassed.
 class CGainFunction : public CDSPFunction {
   public:
+    // The bottom of the level fader, which silences the channel: what a zero factor reads as.
+    static constexpr double FLOOR_DB = -80.0;
+
     CGainFunction();
     CGainFunction(CSystem* system, CDevice* device, CDSP* owner, std::uint16_t functionId,
                   std::uint16_t configIndex);

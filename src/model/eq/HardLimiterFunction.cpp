@@ -31,8 +31,9 @@ float CHardLimiterFunction::ReleaseValue(double releaseMs) {
 void CHardLimiterFunction::ReadConfiguration(const ConfigImage& image, bool bypassed) {
     std::lock_guard lock(lock_);
     const std::array<float, 3> values = image.Floats<3>(configIndex_);
-    // A zero (or garbage) value has no setting; the object keeps the one it had.
-    if (values[0] > 0.0f && std::isfinite(values[0])) threshold = RoundTo(LinearToDb(values[0]), 0);
+    // A zero threshold reads as the bottom of its control, never as the one the object had.
+    threshold = RoundTo(LinearToDbOr(values[0], THRESHOLD_FLOOR_DB), 0);
+    // A zero (or garbage) release has no time; the object keeps the one it had.
     if (values[1] > 0.0f && std::isfinite(values[1]))
         release = RoundTo(2.2 / (48.0 * values[1]), 0);
     bypassed_ = bypassed;

@@ -10,6 +10,8 @@ class CHardLimiterFunction : public CDSPFunction {
   public:
     // The threshold value of 0 dB: just below full scale, where the DSP's limiter still acts.
     static constexpr float ZERO_DB_THRESHOLD = 0.96875f;
+    // The bottom of the threshold control: what a zero threshold value reads as.
+    static constexpr double THRESHOLD_FLOOR_DB = -80.0;
 
     CHardLimiterFunction();
     CHardLimiterFunction(CSystem* system, CDevice* device, CDSP* owner, std::uint16_t functionId,

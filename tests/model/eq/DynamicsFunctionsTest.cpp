@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -283,6 +284,43 @@ TEST_F(Dynamics, GainReadsBackInTenthsAndIgnoresTheFlag) {
     EXPECT_DOUBLE_EQ(first, -3.1);
     EXPECT_DOUBLE_EQ(second, 6.0);
     EXPECT_FALSE(Gain().IsBypassed());
+}
+
+TEST_F(Dynamics, ALevelWithoutDecibelsReadsAsTheBottomOfItsControl) {
+    // Each level as its control shows it, and the place of its value in the image.
+    struct Level {
+        const char* name;
+        std::size_t index;
+        double floor;
+        std::function<double&()> field;
+    };
+    double first = 0, second = 0;
+    const Level levels[] = {
+        {"first gain", 399, -80.0, [&]() -> double& { return first; }},
+        {"second gain", 400, -80.0, [&]() -> double& { return second; }},
+        {"band 1 make-up gain", 443, 0.0,
+         [this]() -> double& { return Compressor().bands[0].makeupGain; }},
+        {"band 2 make-up gain", 444, 0.0,
+         [this]() -> double& { return Compressor().bands[1].makeupGain; }},
+        {"limiter threshold", 401, -80.0, [this]() -> double& { return Limiter().threshold; }},
+    };
+    const float values[] = {0.0f, -0.0f, -0.5f, std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity()};
+    for (const Level& level : levels) {
+        for (float value : values) {
+            SCOPED_TRACE(std::string(level.name) + " at " + std::to_string(value));
+            ConfigImage image(CEQDSP::IMAGE_VALUES);
+            channel0_->DefaultConfiguration(image, false);
+            image.SetFloat(level.index, value);
+            // A level the device does not hold, left from before.
+            Gain().SetGains(-6.0, -6.0);
+            Compressor().bands[0].makeupGain = Compressor().bands[1].makeupGain = 12.0;
+            Limiter().threshold = -9.0;
+            channel0_->SetupConfiguration(image);
+            Gain().GetGains(first, second);
+            EXPECT_EQ(level.field(), level.floor);
+        }
+    }
 }
 
 TEST_F(Dynamics, PinkNoiseSendsFixedCoefficientsAndSwitchesByBypass) {

@@ -146,6 +146,10 @@ TEST_F(EQDSP, GetConfigurationReadsItsChannelsImage) {
     image.SetFloat(399, 0.5f);  // first gain -6 dB
     processor_.SetWords(CEQDSP::CHANNEL1_IMAGE,
                         std::vector<std::uint16_t>(image.Words().begin(), image.Words().end()));
+    ConfigImage defaults(CEQDSP::IMAGE_VALUES);
+    channel0_->DefaultConfiguration(defaults, false);
+    processor_.SetWords(CEQDSP::CHANNEL0_IMAGE, std::vector<std::uint16_t>(defaults.Words().begin(),
+                                                                           defaults.Words().end()));
     channel1_->GetConfiguration();
     double first = 0;
     double second = 0;
