@@ -173,6 +173,12 @@ bool CEQDevice::LoadAllFromDisk() {
         Show(ui, *refusal);
         return false;
     }
+    // A directory whose check word is wrong would be reset by the device's next read, every
+    // entry lost: the file is refused before anything reaches the device.
+    if (!pd::HasValidCheckWord(MemBlock(image[0]), PRESETS)) {
+        Show(ui, INVALID_FORMAT_TEXT);
+        return false;
+    }
     bool ok = true;
     {
         const std::unique_ptr<ProgressSink> progress = ui.OpenProgressWindow(ALL_TO_DEVICE_TEXT);

@@ -193,6 +193,51 @@ TEST_F(EQFiles, RefusedFilesWriteNothing) {
     }
 }
 
+TEST_F(EQFiles, AllPresetsFileWithADamagedDirectoryIsRefusedBeforeAnythingIsWritten) {
+    // The device's own directory, factory entry first.
+    MakeDevice();
+    eq_->ClearAllPresets();
+    const Words held = processor_.Words(0x402200, 512);
+    struct Case {
+        const char* name;
+        std::size_t word;  // of the directory block
+        std::uint16_t flip;
+    };
+    const Case cases[] = {
+        {"one bit of an entry's name", 4 + 12 * 3 + 2, 0x0040},
+        {"the used bitmap", 0, 0x0001},
+        {"the check word", 484, 0x8000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Words directory = DirectoryArea();
+        directory[c.word] ^= c.flip;
+        const std::string path = PathOf("damaged.m20ap");
+        Put(path, File(0x01000003, SERIAL, TYPE,
+                       {directory, Pattern(0x14800, 0x200), Pattern(0x1480, 0x300)}));
+        MakeDevice();
+        eq_->ReadPresetDirectory();
+        ClearAll();
+        const std::size_t shown = ui_.Messages().size();
+        ui_.QueueFileAnswer(path);
+        EXPECT_FALSE(eq_->LoadAllFromDisk());
+        ASSERT_EQ(ui_.Messages().size(), shown + 1);
+        EXPECT_EQ(ui_.Messages().back().text, "Invalid file format.");
+        EXPECT_TRUE(Frames().empty()) << "nothing reached the device";
+        EXPECT_EQ(processor_.Words(0x402200, 512), held);
+        EXPECT_EQ(eq_->GetPresetEntry(0)->GetName(), "Factory Default");
+    }
+    // The directory of a device that was reset is sound: all zero, check word 0xFFFF.
+    Words reset(512, 0);
+    reset[484] = 0xFFFF;
+    const std::string path = PathOf("reset.m20ap");
+    Put(path,
+        File(0x01000003, SERIAL, TYPE, {reset, Pattern(0x14800, 0x200), Pattern(0x1480, 0x300)}));
+    ui_.QueueFileAnswer(path);
+    EXPECT_TRUE(eq_->LoadAllFromDisk());
+    EXPECT_EQ(processor_.Words(0x402200, 512), reset);
+}
+
 TEST_F(EQFiles, SinglePresetStoreAndRecallIntoAnotherSlot) {
     Words record(12, 0);
     const std::string name = "Hall";
