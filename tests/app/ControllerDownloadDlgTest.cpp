@@ -7,6 +7,7 @@
 #include <atomic>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "app/ControllerDownloadDlg.h"
@@ -394,7 +395,18 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Waits until `done` holds without running the event loop; false after the test deadline.
+bool Eventually(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + TEST_DEADLINE;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 // However the download ends, the bus opens the port only after the pause a closed port needs.
+using Time = PortLog::Clock::time_point;
 enum class Ending { Done, Aborted, PortTaken };
 struct EndingCase {
     const char* name;
@@ -417,21 +429,34 @@ TEST_P(DownloadEnding, TheBusReopensThePortOnlyAPauseAfterTheDownloadLetItGo) {
     ScriptedBootloader bootloader(line_->peer.Line(), script);
     dialog.show();
     dialog.OnDownload();
-    if (GetParam().ending == Ending::Aborted) {
-        ASSERT_TRUE(bootloader.WaitForEscapes(1));
-        line_->ui.SetAnswer(MessageResult::Yes);
-        dialog.reject();
+    // No event loop runs from here on: the dialog's own timer cannot add a pause of its own.
+    switch (GetParam().ending) {
+        case Ending::Done:
+            ASSERT_TRUE(bootloader.WaitForReset());
+            break;
+        case Ending::Aborted:
+            ASSERT_TRUE(bootloader.WaitForEscapes(1));
+            line_->ui.SetAnswer(MessageResult::Yes);
+            dialog.reject();
+            break;
+        case Ending::PortTaken:
+            ASSERT_TRUE(Eventually([&] { return ports_.Of(DOWNLOAD_PORT).opened != Time{}; }));
+            break;
     }
-    ASSERT_TRUE(WaitUntil([&] { return !dialog.isVisible(); }));
+    // The timer's ticks, as fast as they can come, until the dialog has closed.
+    ASSERT_TRUE(Eventually([&] {
+        dialog.OnTimer();
+        return !dialog.isVisible();
+    }));
     ASSERT_TRUE(line_->system->IsPortOpen());
 
     const PortLog::Use download = ports_.Of(DOWNLOAD_PORT);
     const PortLog::Use bus = ports_.Of(DOWNLOAD_PORT + 1);
     ASSERT_TRUE(bus.openedOk);
-    ASSERT_NE(download.opened, PortLog::Clock::time_point{});
+    ASSERT_NE(download.opened, Time{});
     // The download's last use of the port: its closing, or the open that failed.
-    const auto letGo = download.openedOk ? download.closed : download.opened;
-    ASSERT_NE(letGo, PortLog::Clock::time_point{});
+    const Time letGo = download.openedOk ? download.closed : download.opened;
+    ASSERT_NE(letGo, Time{});
     EXPECT_GE(bus.opened - letGo, TIMING.reopenPause);
 }
 
