@@ -242,6 +242,9 @@ LResult CChildView::OnActiveDeviceChanged(WParam index) {
 }
 
 LResult CChildView::OnCommThreadFailed() {
+    // A worker that failed just before the download took the line over is gone already; the
+    // port comes back with the download's end, which retries it.
+    if (system_.IsPortLent()) return 0;
     system_.ClosePort();
     // With no device there is no removal to tell the floater that the port has gone.
     RefreshNoDeviceFloater();

@@ -53,8 +53,8 @@ void CControllerDownloadDlg::OnDownload() {
     download_->setEnabled(false);
     portName_ = system_->GetPortName();
     // The bus worker is stopped and the port closed before the download opens it: two users of
-    // one line would take each other's bytes.
-    system_->ClosePort();
+    // one line would take each other's bytes. The devices stay: they are only out of reach.
+    system_->LendPort();
     CSystem* system = system_;
     worker_ = std::make_unique<CControllerDownload>(
         portName_, [system] { return system->MakePort(); }, *resources, timing_);
@@ -110,5 +110,5 @@ void CControllerDownloadDlg::EndDownload() {
     if (thread_.joinable()) thread_.join();
     running_ = false;
     // Whatever happened, the bus gets its line back; a failure to open it is shown by the bus.
-    system_->OpenPort(portName_);
+    system_->ReturnPort();
 }

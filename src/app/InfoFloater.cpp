@@ -32,7 +32,8 @@ void CInfoFloater::OnInitialUpdate() {
 void CInfoFloater::UpdateText() {
     if (system_ == nullptr) return;
     // Offline mode has no port either; its floater is hidden while the simulator is present.
-    text_ = system_->IsPortOpen()
+    // A port lent to the controller download has not failed.
+    text_ = system_->IsPortOpen() || system_->IsPortLent()
                 ? QString::fromUtf8(NO_DEVICE_TEXT)
                 : QString::fromStdString(system_->GetPortName()) + PORT_FAILED_TEXT;
     label_->setText(text_);
@@ -43,7 +44,8 @@ void CInfoFloater::Refresh() {
     if (system_ == nullptr) return;
     QWidget* floater = window();
     if (floater == this) return;
-    if (system_->GetDeviceCount() == 0) {
+    // While the download holds the port the bus looks for nobody: there is nothing to explain.
+    if (system_->GetDeviceCount() == 0 && !system_->IsPortLent()) {
         floater->showNormal();
     } else {
         floater->hide();
@@ -54,6 +56,7 @@ LResult CInfoFloater::OnMessage(const PostedMessage& message) {
     switch (message.message) {
         case UWM_DEVICE_ADDED:
         case UWM_DEVICE_REMOVED:
+        case UWM_PORT_LENT:
             Refresh();
             return 0;
         default:

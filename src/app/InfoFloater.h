@@ -9,7 +9,8 @@ class CSystem;
 class QLabel;
 
 // The page of the "No Devices Found" floater: why no device is shown. It shows its floater
-// while the device manager holds no device and hides it otherwise.
+// while the device manager holds no device and the port is not lent to the controller
+// download, and hides it otherwise.
 class CInfoFloater : public FormPage {
   public:
     static constexpr const char* PORT_FAILED_TEXT =
@@ -42,7 +43,7 @@ class CInfoFloater : public FormPage {
     void OnInitialUpdate() override;
     QString Text() const { return text_; }
     // Recomputes the text and shows the floater while there is no device, hides it otherwise.
-    // The port's state has no message of its own: whoever changes it calls this.
+    // A port that opens or fails has no message of its own: whoever changes it calls this.
     void Refresh();
 
   protected:

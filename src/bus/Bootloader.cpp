@@ -25,4 +25,8 @@ Line LineAt(std::span<const std::uint8_t> image, std::size_t at) {
     return line;
 }
 
+bool IsEmptyLine(std::span<const std::uint8_t> image, const Line& line) {
+    return line.size == 0 || (line.size == 1 && image[line.at] == '\r');
+}
+
 }  // namespace bootloader

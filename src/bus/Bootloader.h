@@ -43,5 +43,8 @@ struct Line {
 };
 // The line that starts at `at`; `at` must lie inside the image.
 Line LineAt(std::span<const std::uint8_t> image, std::size_t at);
+// True when the line holds no record: nothing, or its CR alone. The bootloader answers only
+// records, so such a line is not sent.
+bool IsEmptyLine(std::span<const std::uint8_t> image, const Line& line);
 
 }  // namespace bootloader

@@ -55,6 +55,9 @@ CControllerDownload::Outcome CControllerDownload::Run() {
         if (port_) port_->Close();
         port_.reset();
     }
+    // However it ended, the port is about to be opened again: some drivers need a moment first.
+    // Not cut short by an abort, which reopens the bus too.
+    std::this_thread::sleep_for(timing_.reopenPause);
     if (step == Step::Ok) {
         SetText("Done...");
         return Outcome::Done;
@@ -141,7 +144,8 @@ CControllerDownload::Step CControllerDownload::SendImage(std::span<const std::ui
     SetText("Downloading firmware, please wait...");
     for (std::size_t at = 0; at < image.size();) {
         const bootloader::Line line = bootloader::LineAt(image, at);
-        bool accepted = false;
+        // Sent, an empty line would wait for an acknowledgement that never comes.
+        bool accepted = bootloader::IsEmptyLine(image, line);
         while (!accepted) {
             if (const Step sent = Send(image.subspan(line.at, line.size)); sent != Step::Ok) {
                 return sent;

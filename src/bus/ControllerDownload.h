@@ -15,16 +15,18 @@ class ResourceStore;
 
 // The waits of a controller download; tests shorten them.
 struct DownloadTiming {
-    std::chrono::milliseconds portSettle{250};  // after the bus let the port go
-    std::chrono::milliseconds bannerRound{1};   // one escape and one look for the banner
-    std::chrono::milliseconds quiet{500};       // a line this long silent is quiet
-    std::chrono::milliseconds answerPoll{20};   // one look for a line's answer
+    std::chrono::milliseconds portSettle{250};   // after the bus let the port go
+    std::chrono::milliseconds bannerRound{1};    // one escape and one look for the banner
+    std::chrono::milliseconds quiet{500};        // a line this long silent is quiet
+    std::chrono::milliseconds answerPoll{20};    // one look for a line's answer
+    std::chrono::milliseconds reopenPause{100};  // closed, before the bus opens it again
 };
 
 // Reprograms a processor's main controller through its bootloader: opens the named port at the
 // bootloader's speed, escapes until a known banner arrives, sends the download command, the
 // banner's firmware image line by line (each until acknowledged) and the reset command, and
-// closes the port. The bus must have let the port go first and takes it back afterwards.
+// closes the port. The bus must have let the port go first and takes it back once Run has
+// returned, which it does only after the pause a closed port needs before it opens again.
 //
 // Threads: Run on a worker of its own; Abort and GetStatus from any thread.
 class CControllerDownload {

@@ -25,11 +25,17 @@ CSystem::~CSystem() {
 
 bool CSystem::OpenPort(const std::string& name) {
     // A port still open would be left to a worker that is about to lose it.
-    if (run_ || worker_.joinable() || port_) ClosePort();
+    if (run_ || worker_.joinable() || port_ || lent_) ClosePort();
     portName_ = name;
+    if (!OpenBusLine(name)) return false;
+    StartWorker(&CSystem::WorkerThread);
+    ScanWithProgress();
+    return true;
+}
+
+bool CSystem::OpenBusLine(const std::string& name) {
     port_ = services_.makePort ? services_.makePort() : nullptr;
     if (!port_) return false;
-
     const SerialOpenResult opened = port_->Open(name);
     if (!opened.Ok()) {
         port_.reset();
@@ -44,13 +50,11 @@ bool CSystem::OpenPort(const std::string& name) {
                            MessageIcon::Exclamation);
         return false;
     }
-    StartWorker(&CSystem::WorkerThread);
-    ScanWithProgress();
     return true;
 }
 
 bool CSystem::StartOffline() {
-    if (run_ || worker_.joinable() || port_) ClosePort();
+    if (run_ || worker_.joinable() || port_ || lent_) ClosePort();
     portName_ = OFFLINE_PORT_NAME;
     if (!services_.makeOfflineDevice) return false;
     StartWorker(&CSystem::OfflineThread);
@@ -79,6 +83,52 @@ void CSystem::ClosePort() {
     if (port_) {
         port_->Close();
         port_.reset();
+    }
+    lent_ = false;
+    DetachAll();
+}
+
+void CSystem::LendPort() {
+    if (IsOffline()) return;
+    StopWorker();
+    if (port_) {
+        port_->Close();
+        port_.reset();
+    }
+    {
+        std::lock_guard lock(devicesMutex_);
+        kept_.clear();
+        for (const CDevice* device : slots_) {
+            if (device->IsPresent()) kept_.push_back(device->GetSerialNumber());
+        }
+    }
+    lent_ = true;
+    Broadcast(CLASS_MASK_ALL, UWM_PORT_LENT, 1, 0);
+}
+
+bool CSystem::ReturnPort() {
+    if (!lent_) return IsPortOpen();
+    // Cleared before anything is announced: whoever hears of it sees the bus as it now is.
+    lent_ = false;
+    const bool open = OpenBusLine(portName_);
+    if (open) {
+        // The kept devices answer the status polls or are lost; the processors the download
+        // restarted answer discovery. Also when the port had not opened before the lend.
+        statusPolling_ = true;
+        discovery_ = true;
+        livePolling_ = ActiveDevice() != nullptr;
+        StartWorker(&CSystem::WorkerThread);
+    } else {
+        DetachAll();
+    }
+    Broadcast(CLASS_MASK_ALL, UWM_PORT_LENT, 0, 0);
+    return open;
+}
+
+void CSystem::DetachAll() {
+    {
+        std::lock_guard lock(devicesMutex_);
+        kept_.clear();
     }
     for (int i = 0; i < MAX_DEVICES; ++i) {
         CDevice* device = nullptr;

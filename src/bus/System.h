@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bus/BusConstants.h"
 #include "bus/NotifyTarget.h"
@@ -69,6 +70,16 @@ class CSystem {
     // Offline mode: the simulated crossover processor in slot 0, served by the offline worker.
     bool StartOffline();
     void ClosePort();
+    // The controller download takes the line over: the worker stops and the port is closed, but
+    // the devices stay in their slots as they were, since the processors are only out of reach
+    // meanwhile. Announced with UWM_PORT_LENT. Not offline, where there is no line to lend.
+    void LendPort();
+    // Opens the lent port again at the bus settings and resumes the bus. A device that answers
+    // discovery again (a processor the download restarted) takes the place of the object kept
+    // for it. When the port cannot be opened, that is shown and the kept devices are let go.
+    // True when the bus is open again.
+    bool ReturnPort();
+    bool IsPortLent() const { return lent_; }
     // A new, closed port object of the kind this system opens (null without a factory), for
     // whoever takes the line over while the bus has let it go.
     std::unique_ptr<SerialPort> MakePort() const;
@@ -146,6 +157,13 @@ class CSystem {
     // time, so its pointer is never followed outside the lock.
     CDevice* PresentSlot(int index) const;
     CDevice* MakeDevice(std::uint16_t serial, std::uint16_t type);
+    // Opens and configures port_ for the bus; shows why when it cannot. The worker is stopped.
+    bool OpenBusLine(const std::string& name);
+    // Detaches every present device and announces it (the port is gone).
+    void DetachAll();
+    // The slot of a device kept over a lend that carries `serial`, or -1. Under devicesMutex_.
+    int KeptSlotOf(std::uint16_t serial) const;
+    void ForgetKept(std::uint16_t serial);
     void StartWorker(int (*thread)(CSystem*));
     void StopWorker();
     // Clears the run flag and releases every queued message; no message is queued after it.
@@ -180,11 +198,15 @@ class CSystem {
     std::atomic<bool> discovery_ = false;
     std::atomic<bool> idle_ = true;
     std::atomic<bool> run_ = false;
+    std::atomic<bool> lent_ = false;
 
     mutable std::recursive_mutex devicesMutex_;
     std::array<CDevice*, MAX_DEVICES> slots_{};
     int deviceCount_ = 0;
     std::uint16_t activeIndex_ = DEVICE_INDEX_NONE;
+    // Serial numbers of the devices kept over the last lend that have neither registered anew
+    // nor been lost since.
+    std::vector<std::uint16_t> kept_;
 
     CViewList eventList_;
     CViewList liveDataList_;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -43,7 +44,12 @@ void CSystem::ScanWithProgress() {
 void CSystem::RegisterDevice(const std::uint16_t* reply) {
     const std::uint16_t serial = reply[0];
     const std::uint16_t type = reply[1];
-    if (!IsSerialUnused(serial, type)) {
+    bool restarted = false;
+    {
+        std::lock_guard lock(devicesMutex_);
+        restarted = KeptSlotOf(serial) >= 0;
+    }
+    if (!restarted && !IsSerialUnused(serial, type)) {
         char text[80];
         std::snprintf(text, sizeof text, "detected duplicate device serial number :%02d?",
                       static_cast<int>(serial));
@@ -83,9 +89,17 @@ void CSystem::RegisterDevice(const std::uint16_t* reply) {
 
     CDevice* device = nullptr;
     std::uint16_t chosen = DEVICE_INDEX_NONE;
+    // A processor that the controller download restarted answers discovery while the object
+    // kept for it over the lend is still present: it takes that object's slot.
+    int replaced = -1;
+    std::uint16_t replacedClass = 0;
+    bool wasActive = false;
     {
         std::lock_guard lock(devicesMutex_);
-        if (remembered && record[0] < MAX_DEVICES && !slots_[record[0]]->IsPresent()) {
+        replaced = restarted ? KeptSlotOf(serial) : -1;
+        if (replaced >= 0) {
+            chosen = static_cast<std::uint16_t>(replaced);
+        } else if (remembered && record[0] < MAX_DEVICES && !slots_[record[0]]->IsPresent()) {
             chosen = record[0];
         } else {
             for (std::uint16_t i = 0; i < MAX_DEVICES; ++i) {
@@ -103,8 +117,19 @@ void CSystem::RegisterDevice(const std::uint16_t* reply) {
         device->Attach(reply, state.data(), identity.data(), status, chosen);
         CDevice* old = slots_[chosen];
         slots_[chosen] = device;
+        if (replaced >= 0) {
+            ForgetKept(serial);
+            replacedClass = old->GetDeviceClass();
+            old->Detach();
+            wasActive = activeIndex_ == chosen;
+            if (wasActive) {
+                activeIndex_ = DEVICE_INDEX_NONE;
+                livePolling_ = false;
+            }
+        } else {
+            ++deviceCount_;
+        }
         old->MarkForDeletion();
-        ++deviceCount_;
     }
 
     if (!remembered || record[0] != chosen) {
@@ -112,8 +137,24 @@ void CSystem::RegisterDevice(const std::uint16_t* reply) {
         message.BuildMemoryWrite(serial, type, slotRecordAddress, newRecord);
         Transact(port, &message, TRANSACT_RETRIES);
     }
+    if (replaced >= 0) {
+        // The old object's windows let it go, as after a loss; the new one is then selected
+        // afresh like any device found.
+        Broadcast(replacedClass, UWM_DEVICE_REMOVED, chosen, 0);
+        if (wasActive) Broadcast(CLASS_MASK_ALL, UWM_ACTIVE_DEVICE_CHANGED, DEVICE_INDEX_NONE, 0);
+    }
     Broadcast(device->GetDeviceClass(), UWM_DEVICE_ADDED, chosen, 0);
 }
+
+int CSystem::KeptSlotOf(std::uint16_t serial) const {
+    if (std::find(kept_.begin(), kept_.end(), serial) == kept_.end()) return -1;
+    for (int i = 0; i < MAX_DEVICES; ++i) {
+        if (slots_[i]->IsPresent() && slots_[i]->GetSerialNumber() == serial) return i;
+    }
+    return -1;
+}
+
+void CSystem::ForgetKept(std::uint16_t serial) { std::erase(kept_, serial); }
 
 CDevice* CSystem::MakeDevice(std::uint16_t serial, std::uint16_t type) {
     CDevice* device = services_.makeDevice ? services_.makeDevice(this, serial, type) : nullptr;
@@ -145,6 +186,7 @@ void CSystem::DeviceLost(CSerialMessage* message) {
         }
         if (slot < 0) return;
         device = slots_[slot];
+        ForgetKept(serial);
         device->Detach();
         --deviceCount_;
         wasActive = activeIndex_ == slot;

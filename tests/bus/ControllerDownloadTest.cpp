@@ -187,17 +187,36 @@ TEST_F(ControllerDownloadTest, FailuresEndAsFailuresWithTheirMessage) {
     }
 }
 
+TEST_F(ControllerDownloadTest, EmptyLinesOfAnImageAreSkippedNotWaitedFor) {
+    // Blank lines inside and at the end, with and without their CR.
+    const std::string image = "S00600004844521B\r\n\r\nS1130000267A1\r\n\nS9030000FC\r\n\r\n";
+    resources_.Add("FIRMWARE", 267, {image.begin(), image.end()});
+    BootloaderScript script;
+    script.banner = "Zelcomatics Bootloader v1.0";
+    ScriptedBootloader bootloader(line_, script);
+    CControllerDownload download = Download();
+
+    ASSERT_EQ(Finish(download), CControllerDownload::Outcome::Done) << download.GetFailure();
+    ASSERT_TRUE(bootloader.WaitForReset());
+    EXPECT_EQ(bootloader.Lines(),
+              (std::vector<std::string>{"S00600004844521B\r", "S1130000267A1\r", "S9030000FC\r"}));
+    EXPECT_EQ(download.GetStatus().position, image.size()) << "the skipped lines count as sent";
+}
+
 TEST(BootloaderLines, AreCutAtLineFeedsAndBoundedByTheImage) {
-    const std::string text = "S1\r\nS2\r\n\nS3";
+    const std::string text = "S1\r\nS2\r\n\n\r\nS3";
     const std::vector<std::uint8_t> image(text.begin(), text.end());
     std::vector<std::string> lines;
+    std::vector<bool> empty;
     for (std::size_t at = 0; at < image.size();) {
         const bootloader::Line line = bootloader::LineAt(image, at);
         ASSERT_LE(line.at + line.size, image.size());
         lines.emplace_back(text.substr(line.at, line.size));
+        empty.push_back(bootloader::IsEmptyLine(image, line));
         at = line.next;
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{"S1\r", "S2\r", "", "S3"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"S1\r", "S2\r", "", "\r", "S3"}));
+    EXPECT_EQ(empty, (std::vector<bool>{false, false, true, true, false}));
 }
 
 }  // namespace

@@ -1,0 +1,138 @@
+// The device manager lends its port to the controller download and takes it back: the devices
+// stay meanwhile, and a processor the download restarted comes back in its own slot.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+#include "bus/BusFixture.h"
+#include "bus/Device.h"
+#include "bus/WindowMessages.h"
+
+namespace {
+
+// Waits until `done` holds; false once the test deadline has passed.
+bool Eventually(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + TEST_DEADLINE;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Frames the processor received that were addressed to it (not broadcasts).
+std::size_t AddressedTo(const FakeProcessor& processor) {
+    std::size_t n = 0;
+    for (const auto& frame : processor.Requests()) {
+        n += frame.size() >= 2 && (frame[0] | frame[1] << 8) == processor.Serial();
+    }
+    return n;
+}
+
+using PortLending = BusFixture;
+
+TEST_F(PortLending, TheDevicesStayWhileThePortIsLentAndTheBusServesThemAgainAfter) {
+    FakeProcessor& first = AddProcessor(0x0010, DEVICE_TYPE_R40, 0);
+    FakeProcessor& second = AddProcessor(0x0011, DEVICE_TYPE_M20, 1);
+    OpenAndDiscover(2);
+    system_->SetActiveDevice(1, CHANNEL_KEEP, false);
+    CDevice* kept0 = system_->GetSlot(0);
+    CDevice* kept1 = system_->GetSlot(1);
+    windows_.Clear();
+
+    system_->LendPort();
+    EXPECT_TRUE(system_->IsPortLent());
+    EXPECT_FALSE(system_->IsPortOpen()) << "the line is free for the download";
+    EXPECT_FALSE(system_->IsRunning());
+    EXPECT_EQ(system_->GetDeviceCount(), 2);
+    EXPECT_TRUE(kept0->IsPresent());
+    EXPECT_TRUE(kept1->IsPresent());
+    EXPECT_EQ(system_->GetActiveDevice(nullptr), 1);
+    ASSERT_EQ(windows_.Count(UWM_PORT_LENT), 1u);
+    EXPECT_EQ(windows_.Messages(UWM_PORT_LENT)[0].wParam, 1u);
+    EXPECT_EQ(windows_.Count(UWM_DEVICE_REMOVED), 0u);
+    EXPECT_EQ(windows_.Count(UWM_ACTIVE_DEVICE_CHANGED), 0u);
+    // Nobody waits on a bus that has let its line go.
+    CSerialMessage message(kept0);
+    message.BuildLedBrightness(1);
+    system_->SendAndWait(&message);
+    EXPECT_EQ(message.GetResult(), CSerialMessage::RESULT_TIMEOUT);
+
+    const std::size_t heardBy1 = AddressedTo(first);
+    const std::size_t heardBy2 = AddressedTo(second);
+    ASSERT_TRUE(system_->ReturnPort());
+    EXPECT_FALSE(system_->IsPortLent());
+    EXPECT_TRUE(system_->IsPortOpen());
+    ASSERT_TRUE(windows_.WaitFor(UWM_PORT_LENT, 2));
+    EXPECT_EQ(windows_.Messages(UWM_PORT_LENT)[1].wParam, 0u);
+    // Both kept devices are polled again, without being found anew.
+    EXPECT_TRUE(Eventually(
+        [&] { return AddressedTo(first) > heardBy1 && AddressedTo(second) > heardBy2; }));
+    EXPECT_EQ(system_->GetSlot(0), kept0);
+    EXPECT_EQ(system_->GetSlot(1), kept1);
+    EXPECT_EQ(windows_.Count(UWM_DEVICE_ADDED), 0u);
+    EXPECT_EQ(system_->GetActiveDevice(nullptr), 1);
+    EXPECT_TRUE(ui_.Messages().empty());
+}
+
+TEST_F(PortLending, AProcessorRestartedByTheDownloadTakesThePlaceOfItsKeptObject) {
+    AddProcessor(0x0010, DEVICE_TYPE_R40, 0);
+    FakeProcessor& restarted = AddProcessor(0x0011, DEVICE_TYPE_M20, 1);
+    OpenAndDiscover(2);
+    system_->SetActiveDevice(1, CHANNEL_KEEP, false);
+    CDevice* kept0 = system_->GetSlot(0);
+    CDevice* kept1 = system_->GetSlot(1);
+    system_->LendPort();
+    windows_.Clear();
+
+    // Started with its new firmware, it answers discovery as after power-up.
+    restarted.SetDiscoverable(true);
+    ASSERT_TRUE(system_->ReturnPort());
+    ASSERT_TRUE(windows_.WaitFor(UWM_DEVICE_ADDED));
+    EXPECT_EQ(windows_.Messages(UWM_DEVICE_ADDED)[0].wParam, 1u) << "in the slot it had";
+    CDevice* fresh = system_->GetSlot(1);
+    EXPECT_NE(fresh, kept1);
+    EXPECT_TRUE(fresh->IsPresent());
+    EXPECT_EQ(fresh->GetSerialNumber(), 0x0011);
+    EXPECT_EQ(system_->GetSlot(0), kept0) << "the other processor keeps its object";
+    EXPECT_EQ(system_->GetDeviceCount(), 2);
+    EXPECT_TRUE(ui_.Messages().empty()) << "not a duplicate of itself";
+    // Its old object's windows are told to let it go, before the new one is announced, and the
+    // selection it had is cleared for the new object to be chosen afresh.
+    std::vector<std::uint32_t> order;
+    for (const PostedMessage& m : windows_.Messages()) {
+        if (m.message == UWM_DEVICE_REMOVED || m.message == UWM_DEVICE_ADDED ||
+            m.message == UWM_ACTIVE_DEVICE_CHANGED) {
+            order.push_back(m.message);
+        }
+    }
+    EXPECT_EQ(order, (std::vector<std::uint32_t>{UWM_DEVICE_REMOVED, UWM_ACTIVE_DEVICE_CHANGED,
+                                                 UWM_DEVICE_ADDED}));
+    EXPECT_EQ(windows_.Messages(UWM_DEVICE_REMOVED)[0].wParam, 1u);
+    EXPECT_EQ(system_->GetActiveDevice(nullptr), DEVICE_INDEX_NONE);
+
+    // Taken back once: another processor with its number is a duplicate again.
+    AddProcessor(0x0011, DEVICE_TYPE_R20);
+    ASSERT_TRUE(ui_.WaitForMessages(1));
+    EXPECT_EQ(ui_.Messages()[0].text, "detected duplicate device serial number :17?");
+    EXPECT_EQ(system_->GetSlot(1), fresh);
+    system_->ClosePort();
+}
+
+TEST_F(PortLending, ClosingThePortEndsTheLendAndLetsTheKeptDevicesGo) {
+    AddProcessor(0x0010, DEVICE_TYPE_R40, 0);
+    OpenAndDiscover(1);
+    system_->LendPort();
+    windows_.Clear();
+
+    system_->ClosePort();
+    EXPECT_FALSE(system_->IsPortLent());
+    EXPECT_EQ(system_->GetDeviceCount(), 0);
+    EXPECT_FALSE(system_->GetSlot(0)->IsPresent());
+    EXPECT_EQ(windows_.Count(UWM_DEVICE_REMOVED), 1u);
+    EXPECT_FALSE(system_->ReturnPort()) << "nothing is lent any more";
+    EXPECT_FALSE(system_->IsPortOpen());
+}
+
+}  // namespace
