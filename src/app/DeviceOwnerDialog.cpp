@@ -5,6 +5,7 @@
 #include "app/PresetRightsList.h"
 #include "bus/BusConstants.h"
 #include "bus/Device.h"
+#include "bus/DeviceHold.h"
 #include "bus/System.h"
 #include "platform/UiServices.h"
 #include "platform/qt/DialogUnits.h"
@@ -85,6 +86,7 @@ void CDeviceOwnerDialog::OnClearAll() {
     }
     // The question was modal: the device is looked up again.
     if (CDevice* device = device_.Get()) {
+        const CDeviceHold hold(device);
         try {
             device->ClearAllPresets();
             device->RecallFactoryDefault();
@@ -100,6 +102,8 @@ void CDeviceOwnerDialog::OnRestore() {
         system_->GetUi().MessageBox(ASK_RESTORE, MessageButtons::YesNo, MessageIcon::Question) ==
             MessageResult::Yes) {
         if (CDevice* device = device_.Get()) {
+            // Its progress dialog is modal: the device stays until the restore is done.
+            const CDeviceHold hold(device);
             try {
                 // A restore that reaches the end recalls preset 1 itself, muted; one cancelled
                 // or refused leaves the outputs as they are.
@@ -115,6 +119,7 @@ void CDeviceOwnerDialog::OnBackup() {
     ApplyToDevice();
     CDevice* device = device_.Get();
     if (device == nullptr) return;
+    const CDeviceHold hold(device);
     try {
         device->StoreAllToDisk();
     } catch (...) {
