@@ -2,6 +2,7 @@
 #include "app/ChildView.h"
 #include "app/CommandIds.h"
 #include "app/DeviceOwnerDialog.h"
+#include "app/DeviceRef.h"
 #include "app/ModifyPasswordDlg.h"
 #include "app/OwnerPasswordDlg.h"
 #include "app/TrellFamily.h"
@@ -24,12 +25,19 @@ void CChildView::RegisterOwnerCommands() {
     commands_.OnUpdate(ID_PRESET_OWNER_PASSWORD, whileCrossover);
 }
 
+// The dialogs look the device up themselves; no pointer is kept across them here.
 void CChildView::OnDeviceOwnerSettings() {
     CTrellDevice* device = TrellAccess(&system_).Active();
     if (device == nullptr) return;
+    const CDeviceRef owned(&system_, device);
+    {
+        COwnerPasswordDlg password(device, DEVICE_OWNER, this);
+        if (password.exec() != QDialog::Accepted) return;
+    }
+    // The rights are those of the device the password opened, read once it has been given;
+    // a device gone meanwhile (or another one made active) has nothing to edit.
     CDeviceOwnerDialog rights(&system_, this);
-    COwnerPasswordDlg password(device, DEVICE_OWNER, this);
-    if (password.exec() != QDialog::Accepted) return;
+    if (rights.GetDevice() == nullptr || rights.GetDevice() != owned.Get()) return;
     if (rights.exec() == QDialog::Accepted) rights.ApplyToDevice();
 }
 

@@ -5,6 +5,7 @@
 #include "app/PresetRightsList.h"
 #include "bus/BusConstants.h"
 #include "bus/Device.h"
+#include "bus/DeviceHold.h"
 #include "bus/System.h"
 #include "platform/UiServices.h"
 #include "platform/qt/DialogUnits.h"
@@ -41,30 +42,20 @@ CDeviceOwnerDialog::CDeviceOwnerDialog(CSystem* system, QWidget* parent)
     apply->setGeometry(DialogRect(233, 228, 50, 14));
     connect(apply, &QPushButton::clicked, this, &QDialog::accept);
 
-    if (system_ != nullptr) {
-        const std::uint16_t active = system_->GetActiveDevice(nullptr);
-        if (active < MAX_DEVICES) device_ = system_->GetSlot(active);
-    }
+    device_ = CDeviceRef::Active(system_);
     Fill();
-}
-
-bool CDeviceOwnerDialog::DeviceIsThere() const {
-    if (device_ == nullptr || system_ == nullptr) return false;
-    for (int i = 0; i < MAX_DEVICES; ++i) {
-        if (system_->GetSlot(i) == device_) return true;
-    }
-    return false;
 }
 
 void CDeviceOwnerDialog::Fill() {
     list_->clear();
     words_.clear();
-    if (!DeviceIsThere()) return;
-    const int count = static_cast<int>(device_->GetPresetCount());
+    CDevice* device = device_.Get();
+    if (device == nullptr) return;
+    const int count = static_cast<int>(device->GetPresetCount());
     // The list points into the words: their storage is fixed before the first row.
     words_.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        const CPreset* preset = device_->GetPresetEntry(i);
+        const CPreset* preset = device->GetPresetEntry(i);
         if (preset == nullptr) continue;
         const PresetInfo info = preset->Snapshot();
         words_[static_cast<std::size_t>(i)] = info.flags;
@@ -75,40 +66,50 @@ void CDeviceOwnerDialog::Fill() {
 }
 
 void CDeviceOwnerDialog::ApplyToDevice() {
-    if (!DeviceIsThere()) return;
+    CDevice* device = device_.Get();
+    if (device == nullptr) return;
     try {
         for (std::size_t i = 0; i < words_.size(); ++i) {
-            if (CPreset* preset = device_->GetPresetEntry(static_cast<int>(i)))
+            if (CPreset* preset = device->GetPresetEntry(static_cast<int>(i)))
                 preset->SetFlags(words_[i]);
         }
-        device_->WritePresetDirectory();
+        device->WritePresetDirectory();
     } catch (...) {
     }
 }
 
 void CDeviceOwnerDialog::OnClearAll() {
-    if (!DeviceIsThere()) return;
+    if (device_.Get() == nullptr) return;
     if (system_->GetUi().MessageBox(ASK_CLEAR_ALL, MessageButtons::YesNo, MessageIcon::Question) !=
         MessageResult::Yes) {
         return;
     }
-    try {
-        device_->ClearAllPresets();
-        device_->RecallFactoryDefault();
-    } catch (...) {
+    // The question was modal: the device is looked up again.
+    if (CDevice* device = device_.Get()) {
+        const CDeviceHold hold(device);
+        try {
+            device->ClearAllPresets();
+            device->RecallFactoryDefault();
+        } catch (...) {
+        }
     }
     Fill();
     list_->viewport()->update();
 }
 
 void CDeviceOwnerDialog::OnRestore() {
-    if (DeviceIsThere() &&
+    if (device_.Get() != nullptr &&
         system_->GetUi().MessageBox(ASK_RESTORE, MessageButtons::YesNo, MessageIcon::Question) ==
             MessageResult::Yes) {
-        try {
-            device_->LoadAllFromDisk();
-            device_->RecallFactoryDefault();
-        } catch (...) {
+        if (CDevice* device = device_.Get()) {
+            // Its progress dialog is modal: the device stays until the restore is done.
+            const CDeviceHold hold(device);
+            try {
+                // A restore that reaches the end recalls preset 1 itself, muted; one cancelled
+                // or refused leaves the outputs as they are.
+                device->LoadAllFromDisk();
+            } catch (...) {
+            }
         }
     }
     reject();
@@ -116,9 +117,11 @@ void CDeviceOwnerDialog::OnRestore() {
 
 void CDeviceOwnerDialog::OnBackup() {
     ApplyToDevice();
-    if (!DeviceIsThere()) return;
+    CDevice* device = device_.Get();
+    if (device == nullptr) return;
+    const CDeviceHold hold(device);
     try {
-        device_->StoreAllToDisk();
+        device->StoreAllToDisk();
     } catch (...) {
     }
 }

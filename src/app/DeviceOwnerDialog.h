@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/DeviceRef.h"
+
 class CDevice;
 class CPresetRightsList;
 class CSystem;
@@ -11,6 +13,7 @@ class CSystem;
 // "Device Owner": the rights of every preset of the active device, edited on a copy of the
 // permission words, with "Clear All", "Backup" and "Restore" acting on the device at once.
 // "Apply" closes with OK; the caller then hands the words to the presets (ApplyToDevice).
+// The device is the one active when the dialog was made, looked up anew on every use.
 // GUI thread only.
 class CDeviceOwnerDialog : public QDialog {
   public:
@@ -29,16 +32,14 @@ class CDeviceOwnerDialog : public QDialog {
     void OnBackup();
 
     CPresetRightsList* List() const { return list_; }
-    CDevice* GetDevice() const { return device_; }
+    CDevice* GetDevice() const { return device_.Get(); }
     const std::vector<std::uint16_t>& PermissionWords() const { return words_; }
 
   private:
     void Fill();
-    // Whether the device is still in the device manager's slots.
-    bool DeviceIsThere() const;
 
     CSystem* system_;
-    CDevice* device_ = nullptr;
+    CDeviceRef device_;
     CPresetRightsList* list_;
     std::vector<std::uint16_t> words_;
 };

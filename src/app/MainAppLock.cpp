@@ -1,4 +1,6 @@
 // The user-interface lock of the application object.
+#include <QLineEdit>
+
 #include "app/ChangePasswordDlg.h"
 #include "app/LockDlg.h"
 #include "app/MainApp.h"
@@ -22,6 +24,8 @@ void CMainApp::LockScreen() {
     {
         CUnlockDlg dialog(password, frame_.get());
         dialog.exec();
+        // The password just given renews a digest kept with weaker parameters.
+        CUiPassword::RehashIfNeeded(profile, dialog.PasswordEdit()->text().toStdString());
     }
     profile.WriteProfileInt("Lock", "State", 0);
     // The device questions that came up meanwhile are asked now.

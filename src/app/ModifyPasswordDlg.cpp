@@ -9,12 +9,13 @@
 #include "model/xover/TrellOwnerLocks.h"
 #include "platform/UiServices.h"
 #include "platform/qt/DialogUnits.h"
+#include "platform/qt/Latin1Validator.h"
 
 CModifyPasswordDlg::CModifyPasswordDlg(CTrellDevice* device, int block, QWidget* parent)
-    : QDialog(parent), device_(device), block_(block) {
+    : QDialog(parent), device_(device ? device->GetSystem() : nullptr, device), block_(block) {
     setWindowTitle("Modify Password");
     setFixedSize(DialogRect(0, 0, 176, 114).size());
-    const QString name = QString::fromLatin1(device_->GetOwnerName(block_));
+    const QString name = device ? QString::fromLatin1(device->GetOwnerName(block_)) : QString();
     (new QLabel("Old Name :", this))->setGeometry(DialogRect(7, 10, 70, 8));
     oldName_ = new QLabel(name, this);
     oldName_->setObjectName(QString::number(ID_OLD_NAME));
@@ -41,24 +42,29 @@ QLineEdit* CModifyPasswordDlg::Edit(int id, const char* label, int y, bool passw
     edit->setObjectName(QString::number(id));
     edit->setMaxLength(static_cast<int>(CTrellOwnerLocks::OWNER_TEXT_BYTES));
     if (password) edit->setEchoMode(QLineEdit::Password);
+    Latin1Validator::Install(edit);
     edit->setGeometry(DialogRect(80, y, 88, 12));
     return edit;
 }
 
 void CModifyPasswordDlg::OnOK() {
-    UiServices& ui = device_->GetSystem()->GetUi();
-    if (!device_->IsOwnerPassword(block_, oldPassword_->text().toLatin1().toStdString())) {
-        ui.MessageBox(INCORRECT_OLD, MessageButtons::Ok, MessageIcon::Exclamation);
-        return;
-    }
-    if (newPassword_->text() != confirm_->text()) {
-        ui.MessageBox(NOT_IDENTICAL, MessageButtons::Ok, MessageIcon::Exclamation);
-        return;
-    }
+    CSystem* system = device_.GetSystem();
+    if (system == nullptr) return;
+    UiServices& ui = system->GetUi();
+    const auto say = [&ui](const char* text) {
+        ui.MessageBox(text, MessageButtons::Ok, MessageIcon::Exclamation);
+    };
+    auto* device = device_.As<CTrellDevice>();
+    if (device == nullptr) return say(CDeviceRef::GONE);
+    if (!device->IsOwnerPassword(block_, oldPassword_->text().toLatin1().toStdString()))
+        return say(INCORRECT_OLD);
+    if (newPassword_->text() != confirm_->text()) return say(NOT_IDENTICAL);
+    int result = -1;
     try {
-        device_->SetOwner(block_, newName_->text().toLatin1().toStdString(),
-                          newPassword_->text().toLatin1().toStdString());
+        result = device->SetOwner(block_, newName_->text().toLatin1().toStdString(),
+                                  newPassword_->text().toLatin1().toStdString());
     } catch (...) {
     }
+    if (result != 0) return say(NOT_WRITTEN);
     accept();
 }

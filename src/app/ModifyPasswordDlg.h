@@ -2,13 +2,16 @@
 
 #include <QDialog>
 
+#include "app/DeviceRef.h"
+
 class CTrellDevice;
 class QLabel;
 class QLineEdit;
 
 // "Modify Password": a crossover owner's new name and password (at most 8 characters each),
 // given only with the old password and a matching confirmation. "Set Password" writes the
-// owner block to the device and closes; otherwise it says why and stays open.
+// owner block to the device and closes; otherwise it says why and stays open, and the device
+// keeps its old texts. The device is looked up anew on every use.
 class CModifyPasswordDlg : public QDialog {
   public:
     static constexpr int ID_OLD_NAME = 1285;
@@ -18,6 +21,8 @@ class CModifyPasswordDlg : public QDialog {
     static constexpr int ID_CONFIRM = 1130;
     static constexpr const char* INCORRECT_OLD = "Incorrect old password!";
     static constexpr const char* NOT_IDENTICAL = "Please enter identical passwords...?";
+    static constexpr const char* NOT_WRITTEN =
+        "The new name and password could not be written to the device; the old ones still hold.";
 
     CModifyPasswordDlg(CTrellDevice* device, int block, QWidget* parent = nullptr);
 
@@ -32,7 +37,7 @@ class CModifyPasswordDlg : public QDialog {
   private:
     QLineEdit* Edit(int id, const char* label, int y, bool password);
 
-    CTrellDevice* device_;
+    CDeviceRef device_;
     int block_;
     QLabel* oldName_;
     QLineEdit* oldPassword_;

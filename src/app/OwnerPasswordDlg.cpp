@@ -8,10 +8,11 @@
 #include "model/xover/TrellDevice.h"
 #include "model/xover/TrellOwnerLocks.h"
 #include "platform/qt/DialogUnits.h"
+#include "platform/qt/Latin1Validator.h"
 
 COwnerPasswordDlg::COwnerPasswordDlg(CTrellDevice* device, int block, QWidget* parent)
     : QDialog(parent),
-      device_(device),
+      device_(device ? device->GetSystem() : nullptr, device),
       block_(block),
       ok_(new QPushButton("OK", this)),
       password_(new QLineEdit(this)),
@@ -22,11 +23,12 @@ COwnerPasswordDlg::COwnerPasswordDlg(CTrellDevice* device, int block, QWidget* p
     (new QLabel("Name :", this))->setGeometry(DialogRect(7, 10, 40, 8));
     name_->setObjectName(QString::number(ID_NAME));
     name_->setGeometry(DialogRect(50, 10, 128, 8));
-    name_->setText(QString::fromLatin1(device_->GetOwnerName(block_)));
+    ShowName();
     (new QLabel("Password :", this))->setGeometry(DialogRect(7, 28, 40, 8));
     password_->setObjectName(QString::number(ID_PASSWORD));
     password_->setEchoMode(QLineEdit::Password);
     password_->setMaxLength(static_cast<int>(CTrellOwnerLocks::OWNER_TEXT_BYTES));
+    Latin1Validator::Install(password_);
     password_->setGeometry(DialogRect(50, 26, 128, 12));
     modify_->setObjectName(QString::number(ID_MODIFY));
     modify_->setGeometry(DialogRect(7, 48, 50, 14));
@@ -40,6 +42,7 @@ COwnerPasswordDlg::COwnerPasswordDlg(CTrellDevice* device, int block, QWidget* p
     connect(modify_, &QPushButton::clicked, this, &COwnerPasswordDlg::OnModify);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok_, &QPushButton::clicked, this, [this] {
+        ApplyMatchingRule();
         if (ok_->isEnabled()) accept();
     });
     ApplyMatchingRule();
@@ -51,13 +54,21 @@ std::string COwnerPasswordDlg::GetPassword() const {
     return password_->text().toLatin1().toStdString();
 }
 
+void COwnerPasswordDlg::ShowName() {
+    if (const auto* device = device_.As<CTrellDevice>())
+        name_->setText(QString::fromLatin1(device->GetOwnerName(block_)));
+}
+
 void COwnerPasswordDlg::ApplyMatchingRule() {
-    ok_->setEnabled(device_->IsOwnerPassword(block_, GetPassword()));
+    const auto* device = device_.As<CTrellDevice>();
+    ok_->setEnabled(device != nullptr && device->IsOwnerPassword(block_, GetPassword()));
 }
 
 void COwnerPasswordDlg::OnModify() {
-    CModifyPasswordDlg dialog(device_, block_, this);
-    dialog.exec();
-    name_->setText(QString::fromLatin1(device_->GetOwnerName(block_)));
+    if (auto* device = device_.As<CTrellDevice>()) {
+        CModifyPasswordDlg dialog(device, block_, this);
+        dialog.exec();
+    }
+    ShowName();
     ApplyMatchingRule();
 }

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <string>
 
+#include "app/DeviceRef.h"
+
 class CTrellDevice;
 class QLabel;
 class QLineEdit;
@@ -10,7 +12,8 @@ class QPushButton;
 
 // "Password": asks for the password of one owner of a crossover device (block 0 the preset
 // owner, 1 the device owner). OK is enabled exactly while the typed text is that owner's
-// password; "Modify..." changes the owner's name and password first. GUI thread only.
+// password; "Modify..." changes the owner's name and password first. The device is looked up
+// anew on every use: it may leave the bus while the dialog is up. GUI thread only.
 class COwnerPasswordDlg : public QDialog {
   public:
     static constexpr int ID_NAME = 1285;
@@ -30,9 +33,10 @@ class COwnerPasswordDlg : public QDialog {
     std::string GetPassword() const;
 
   private:
+    void ShowName();
     void ApplyMatchingRule();
 
-    CTrellDevice* device_;
+    CDeviceRef device_;
     int block_;
     QPushButton* ok_;
     QLineEdit* password_;

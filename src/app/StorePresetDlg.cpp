@@ -6,6 +6,7 @@
 
 #include "bus/Device.h"
 #include "platform/qt/DialogUnits.h"
+#include "platform/qt/Latin1Validator.h"
 
 CStorePresetDlg::CStorePresetDlg(const CDevice& device, int index, QWidget* parent)
     : QDialog(parent) {
@@ -16,6 +17,7 @@ CStorePresetDlg::CStorePresetDlg(const CDevice& device, int index, QWidget* pare
     edit_ = new QLineEdit(this);
     edit_->setGeometry(DialogRect(34, 7, 145, 12));
     edit_->setMaxLength(NAME_CHARACTERS);
+    Latin1Validator::Install(edit_);
     edit_->setText(ProposedName(device, index));
     edit_->selectAll();
     store_ = new QPushButton("Store Preset", this);

@@ -8,10 +8,6 @@
 #include "platform/Profile.h"
 
 namespace {
-// Two passes over 2 MiB: a few milliseconds per check.
-constexpr unsigned long long OPS_LIMIT = 2;
-constexpr std::size_t MEM_LIMIT = 2u << 20;
-
 void InitSodium() {
     if (sodium_init() < 0) throw CorvanixError("the password library could not be started");
 }
@@ -22,7 +18,8 @@ CUiPassword CUiPassword::Read(const Profile& profile) {
 }
 
 void CUiPassword::Store(Profile& profile, const std::string& password) {
-    profile.WriteProfileString(SECTION, ENTRY, MakeDigest(password));
+    if (!profile.WriteProfileString(SECTION, ENTRY, MakeDigest(password)))
+        throw CorvanixError("the password could not be stored");
 }
 
 std::string CUiPassword::MakeDigest(const std::string& password) {
@@ -45,4 +42,26 @@ bool CUiPassword::Matches(const std::string& typed) const {
         return false;
     }
     return crypto_pwhash_str_verify(stored_.c_str(), typed.data(), typed.size()) == 0;
+}
+
+bool CUiPassword::NeedsRehash() const {
+    if (!IsDigest()) return true;
+    try {
+        InitSodium();
+    } catch (const CorvanixError&) {
+        return false;
+    }
+    // 1: other parameters; -1: a digest libsodium cannot read, which a new one replaces too.
+    return crypto_pwhash_str_needs_rehash(stored_.c_str(), OPS_LIMIT, MEM_LIMIT) != 0;
+}
+
+bool CUiPassword::RehashIfNeeded(Profile& profile, const std::string& typed) {
+    const CUiPassword current = Read(profile);
+    if (!current.Matches(typed) || !current.NeedsRehash()) return false;
+    try {
+        Store(profile, typed);
+    } catch (const CorvanixError&) {
+        return false;
+    }
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -10,27 +11,39 @@ class Profile;
 // value written before digests were kept is the password itself and is compared as text until
 // the password is next changed. A stored value is a digest when it starts with "$argon2id$".
 //
-// The parameters keep one check to a few milliseconds: the password dialogs compare on every
-// keystroke. The digest carries its own parameters, so older digests keep verifying.
+// A digest is made with two passes over 19 MiB, the least that keeps a stolen settings file
+// expensive to guess from; one check still fits between two keystrokes (the password dialogs
+// compare on every change; bench/UiPasswordBench measures it). The digest carries its own
+// parameters, so older digests keep verifying, and a weaker one is replaced once the password
+// has been given at the unlock screen.
 class CUiPassword {
   public:
     static constexpr const char* SECTION = "Lock";
     static constexpr const char* ENTRY = "Password";
     static constexpr const char* DIGEST_PREFIX = "$argon2id$";
+    static constexpr unsigned long long OPS_LIMIT = 2;
+    static constexpr std::size_t MEM_LIMIT = std::size_t{19} << 20;
 
     // The stored value: a digest, a legacy plain password, or empty (no password set yet,
     // which is the empty password).
     explicit CUiPassword(std::string stored = {}) : stored_(std::move(stored)) {}
 
     static CUiPassword Read(const Profile& profile);
-    // Stores the digest of `password`; throws CorvanixError when no digest could be made, and
-    // then the stored value is left as it was.
+    // Stores the digest of `password`; throws CorvanixError when no digest could be made or
+    // the profile did not take it.
     static void Store(Profile& profile, const std::string& password);
 
     // A fresh salted digest of `password`; throws CorvanixError on failure.
     static std::string MakeDigest(const std::string& password);
 
     bool Matches(const std::string& typed) const;
+    // Whether the stored value falls short of a new digest: plain text, or a digest made with
+    // other parameters than MakeDigest uses now.
+    bool NeedsRehash() const;
+    // After `typed` has opened the unlock screen: stores a fresh digest of it when the stored
+    // value needs one. False when nothing was stored (no need, no match, or the store failed,
+    // which keeps the old value).
+    static bool RehashIfNeeded(Profile& profile, const std::string& typed);
     bool IsDigest() const { return IsDigest(stored_); }
     static bool IsDigest(const std::string& stored);
 

@@ -28,6 +28,7 @@
 #include "model/eq/RoutingFunction.h"
 #include "pages_eq/EQGainLink.h"
 #include "platform/qt/Fonts.h"
+#include "platform/qt/Latin1Validator.h"
 
 namespace {
 // Template 140: 549 x 165 dialog units.
@@ -193,6 +194,7 @@ void CSynopticForm::CreateControls() {
     for (CSynopticEdit* edit : {line1_, line2_}) {
         edit->setFont(MakeFont(QStringLiteral("LCD5X8H"), 16));
         edit->setMaxLength(LINE_CHARACTERS);
+        Latin1Validator::Install(edit);
         edit->setGeometry(10, row, 210, 24);
         connect(edit, &QLineEdit::textEdited, this, [this] { OnDisplayLineEdited(); });
         row += 28;

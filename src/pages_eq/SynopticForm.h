@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "bus/NotifyTarget.h"
@@ -145,6 +146,8 @@ class CSynopticForm : public CEQClientForm {
     void ShowInputHighlights();
     void ShowBandMode();
     void ShowDelayBlock();
+    // A line from the device into its edit, unless the edit already holds it.
+    void ShowDisplayLine(CSynopticEdit* edit, const std::string& line);
     void ShowBlockButtons();
     void ShowHighlightColour();
     void ShowLineColours();

@@ -142,14 +142,9 @@ void CSynopticForm::OnDeviceStateChanged() {
     ShowDelayBlock();
     if (const CEQDeviceState* state = EQAccess(GetSystem()).State()) {
         loading_ = true;
-        const auto show = [](CSynopticEdit* edit, const std::string& line) {
-            const std::string text = eqsyn::DisplayLineText(line);
-            const QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-            // The echo of what is being typed leaves the edit and its cursor alone.
-            if (edit->text() != s) edit->setText(s);
-        };
-        show(line1_, state->GetDisplayLine(1));
-        show(line2_, state->GetDisplayLine(2));
+        // The echo of what is being typed leaves the edit and its cursor alone.
+        ShowDisplayLine(line1_, state->GetDisplayLine(1));
+        ShowDisplayLine(line2_, state->GetDisplayLine(2));
         loading_ = false;
     }
 }
@@ -224,7 +219,7 @@ void CSynopticForm::OnDisplayLineEdited() {
     if (loading_) return;
     CEQDeviceState* state = EQAccess(GetSystem()).State();
     if (state == nullptr) return;
-    // What the user typed, as the device's 8-bit text.
+    // What the user typed, as the device's 8-bit text (the edits take Latin-1 only).
     try {
         state->SetDisplayLines(line1_->text().left(16).toLatin1().toStdString(),
                                line2_->text().left(16).toLatin1().toStdString());

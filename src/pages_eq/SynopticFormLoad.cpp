@@ -52,6 +52,13 @@ bool CSynopticForm::BlockOn(int functionId) const {
     return toggles_.at(static_cast<std::size_t>(functionId))->GetCheck();
 }
 
+void CSynopticForm::ShowDisplayLine(CSynopticEdit* edit, const std::string& line) {
+    // Rewriting an edit that holds the line would take the blank just typed and the cursor.
+    const QByteArray shown = edit->text().toLatin1();
+    if (eqsyn::DisplayLineHolds(shown.toStdString(), line)) return;
+    edit->setText(FromDevice(eqsyn::DisplayLineText(line)));
+}
+
 void CSynopticForm::LoadFromDevice() {
     CSystem* system = GetSystem();
     if (system == nullptr) return;
@@ -146,8 +153,8 @@ void CSynopticForm::LoadForm(bool guest) {
     // 10, 11: highlights, stereo and the display lines.
     ShowInputHighlights();
     toggles_[STEREO_TOGGLE]->SetCheck(mode_ == 2);
-    line1_->setText(FromDevice(eqsyn::DisplayLineText(state->GetDisplayLine(1))));
-    line2_->setText(FromDevice(eqsyn::DisplayLineText(state->GetDisplayLine(2))));
+    ShowDisplayLine(line1_, state->GetDisplayLine(1));
+    ShowDisplayLine(line2_, state->GetDisplayLine(2));
     // 12, 13: the compressor's bands and the delay.
     ShowBandMode();
     ShowDelayBlock();

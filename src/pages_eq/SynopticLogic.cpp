@@ -147,6 +147,11 @@ std::string DisplayLineText(const std::string& line) {
     return end == std::string::npos ? std::string() : line.substr(0, end + 1);
 }
 
+bool DisplayLineHolds(const std::string& shown, const std::string& line) {
+    constexpr std::size_t LINE_CHARACTERS = 16;
+    return DisplayLineText(shown.substr(0, LINE_CHARACTERS)) == DisplayLineText(line);
+}
+
 bool GuestEnabled(int controlId, bool compressorAccess) {
     constexpr int LEVEL = 1151;
     constexpr int COMPRESSOR_BLOCK = 1019;

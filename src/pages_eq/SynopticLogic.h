@@ -94,6 +94,9 @@ constexpr std::uint16_t MuteMask(bool mute1, bool mute2) {
 // A front-display line as its edit shows it: the device pads the line to 16 characters, the
 // edit leaves the padding out so that the user can type on.
 std::string DisplayLineText(const std::string& line);
+// Whether an edit showing `shown` already holds what the device holds as `line`: the device
+// cannot tell trailing blanks from its padding, so "FOH " being typed holds "FOH".
+bool DisplayLineHolds(const std::string& shown, const std::string& line);
 
 // Whether a control stays usable in guest mode: the level control, and the compressor block
 // and its button when compressor access was granted.

@@ -76,6 +76,10 @@ CPresetOwnerDlg::CPresetOwnerDlg(CTrellDevice* device, QWidget* parent)
     Refresh();
 }
 
+void CPresetOwnerDlg::accept() {
+    if (!commit_ || commit_()) QDialog::accept();
+}
+
 CIconToggleButton* CPresetOwnerDlg::AddToggle(int id, int x, int y) {
     auto* toggle = new CIconToggleButton(this);
     toggle->SubclassWithIcons(id, 305, 306);

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "model/xover/TrellOwnerLocks.h"
 #include "pages_xover/PresetOwnerState.h"
@@ -20,7 +21,8 @@ class QLineEdit;
 // diagram: a lock strip per input and output, a channel button per input, locks for the
 // channel names, the input selectors and seven device-wide settings. A lock set on a block
 // spreads at once to the channels linked with it for that function. The dialog edits copies
-// only; after OK the caller packs them (Fill...) into the device. GUI thread only.
+// only; OK hands them to the caller's commit (which packs them with Fill... into the device),
+// and the dialog closes only once that has succeeded. GUI thread only.
 class CPresetOwnerDlg : public MessageWindow<QDialog> {
   public:
     static constexpr int ID_FIRST_INPUT_BUTTON = 100;  // "A" to "D": 100 to 103
@@ -32,6 +34,13 @@ class CPresetOwnerDlg : public MessageWindow<QDialog> {
     static constexpr int ID_FIRST_NAME_EDIT = 1266;
 
     CPresetOwnerDlg(CTrellDevice* device, QWidget* parent = nullptr);
+
+    static constexpr const char* NOT_WRITTEN =
+        "The locks could not be written to the device; the old ones still hold.";
+
+    // Run by OK; false keeps the dialog open (the commit says why). Without one OK closes.
+    void SetCommit(std::function<bool()> commit) { commit_ = std::move(commit); }
+    void accept() override;
 
     std::uint8_t FillGlobalLocks(std::uint8_t given) const { return state_.FillGlobalLocks(given); }
     CTrellOwnerLocks::InputRecord FillInputLocks(int input) const {
@@ -64,6 +73,7 @@ class CPresetOwnerDlg : public MessageWindow<QDialog> {
     void Refresh();
 
     CPresetOwnerState state_;
+    std::function<bool()> commit_;
     int inputCount_;
     int outputCount_;
     std::array<CTrellInputLockStrip*, CPresetOwnerState::INPUTS> inputs_{};

@@ -1,6 +1,7 @@
 #include <QMouseEvent>
 
 #include "app/CommandIds.h"
+#include "app/DeviceRef.h"
 #include "app/OwnerPasswordDlg.h"
 #include "app/SettingsClipboard.h"
 #include "app/TrellFamily.h"
@@ -13,11 +14,51 @@
 #include "pages_xover/TrellOutputStrip.h"
 #include "pages_xover/TrellSynopticLogic.h"
 #include "pages_xover/Trell_SynopticForm.h"
+#include "platform/UiServices.h"
 
 using namespace xo;
 
 namespace {
 constexpr std::size_t ROUTING_LOCK_BYTE = 11;
+
+// The dialog's locks into the owner block, written with the owner's own name and the password
+// that opened the dialog. A device gone meanwhile, or a write it did not take, is said and
+// leaves the block in memory as it was.
+bool StorePresetOwnerLocks(const CDeviceRef& owned, const CPresetOwnerDlg& dialog,
+                           const std::string& password) {
+    constexpr int OWNER = CTrellOwnerLocks::PRESET_OWNER;
+    UiServices& ui = owned.GetSystem()->GetUi();
+    const auto say = [&ui](const char* text) {
+        ui.MessageBox(text, MessageButtons::Ok, MessageIcon::Exclamation);
+        return false;
+    };
+    auto* device = owned.As<CTrellDevice>();
+    if (device == nullptr) return say(CDeviceRef::GONE);
+    const std::uint8_t oldGlobal = device->GetGlobalLocks();
+    std::array<CTrellOwnerLocks::InputRecord, CPresetOwnerState::INPUTS> oldInputs{};
+    std::array<CTrellOwnerLocks::OutputRecord, CPresetOwnerState::OUTPUTS> oldOutputs{};
+    for (int i = 0; i < CPresetOwnerState::INPUTS; ++i) {
+        oldInputs[static_cast<std::size_t>(i)] = device->GetInputLocks(i);
+        device->SetInputLocks(i, dialog.FillInputLocks(i));
+    }
+    for (int o = 0; o < CPresetOwnerState::OUTPUTS; ++o) {
+        oldOutputs[static_cast<std::size_t>(o)] = device->GetOutputLocks(o);
+        device->SetOutputLocks(o, dialog.FillOutputLocks(o));
+    }
+    device->SetGlobalLocks(dialog.FillGlobalLocks(oldGlobal));
+    int result = -1;
+    try {
+        result = device->SetOwner(OWNER, device->GetOwnerName(OWNER), password);
+    } catch (...) {
+    }
+    if (result == 0) return true;
+    device->SetGlobalLocks(oldGlobal);
+    for (int i = 0; i < CPresetOwnerState::INPUTS; ++i)
+        device->SetInputLocks(i, oldInputs[static_cast<std::size_t>(i)]);
+    for (int o = 0; o < CPresetOwnerState::OUTPUTS; ++o)
+        device->SetOutputLocks(o, oldOutputs[static_cast<std::size_t>(o)]);
+    return say(CPresetOwnerDlg::NOT_WRITTEN);
+}
 }  // namespace
 
 int CTrell_SynopticForm::RunMenu(MenuEntries menu, QPoint screenPoint) {
@@ -121,20 +162,19 @@ void CTrell_SynopticForm::RegisterCommands() {
 void CTrell_SynopticForm::OnPresetOwnerSettings() {
     CTrellDevice* device = TrellAccess(GetSystem()).Active();
     if (device == nullptr) return;
-    COwnerPasswordDlg password(device, CTrellOwnerLocks::PRESET_OWNER, this);
-    if (password.exec() != QDialog::Accepted) return;
-    CPresetOwnerDlg dialog(device, this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    try {
-        device->SetGlobalLocks(dialog.FillGlobalLocks(device->GetGlobalLocks()));
-        for (int i = 0; i < CPresetOwnerState::INPUTS; ++i)
-            device->SetInputLocks(i, dialog.FillInputLocks(i));
-        for (int o = 0; o < CPresetOwnerState::OUTPUTS; ++o)
-            device->SetOutputLocks(o, dialog.FillOutputLocks(o));
-        // The owner's name and password stay; the password typed is the owner's.
-        device->SetOwner(CTrellOwnerLocks::PRESET_OWNER,
-                         device->GetOwnerName(CTrellOwnerLocks::PRESET_OWNER),
-                         password.GetPassword());
-    } catch (...) {
+    // No device pointer is kept across a dialog: the bus may drop the device meanwhile.
+    const CDeviceRef owned(GetSystem(), device);
+    std::string typed;
+    {
+        COwnerPasswordDlg password(device, CTrellOwnerLocks::PRESET_OWNER, this);
+        if (password.exec() != QDialog::Accepted) return;
+        typed = password.GetPassword();
     }
+    device = owned.As<CTrellDevice>();
+    if (device == nullptr || !device->IsOwnerPassword(CTrellOwnerLocks::PRESET_OWNER, typed))
+        return;
+    CPresetOwnerDlg dialog(device, this);
+    dialog.SetCommit(
+        [&dialog, owned, typed] { return StorePresetOwnerLocks(owned, dialog, typed); });
+    dialog.exec();
 }

@@ -5,21 +5,61 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
+#include <atomic>
 
 #include "AppFixture.h"
 #include "app/CommandIds.h"
 #include "app/DeviceOwnerDialog.h"
+#include "app/DeviceRef.h"
 #include "app/ModifyPasswordDlg.h"
 #include "app/OwnerPasswordDlg.h"
 #include "app/PresetRightsList.h"
+#include "app/StorePresetDlg.h"
+#include "bus/Frame.h"
+#include "bus/Opcodes.h"
 #include "model/xover/TrellOfflineDevice.h"
+#include "platform/qt/Latin1Validator.h"
 #include "support/FakeUiServices.h"
 #include "support_qt/ModalDialog.h"
 
 namespace {
 constexpr int DEVICE_OWNER = 1;
+
+// The simulated crossover, counting the preset recalls it is asked for, and refusing memory
+// writes while told to (as a processor that stops answering would).
+class WatchedSimulator : public CTrellOfflineDevice {
+  public:
+    using CTrellOfflineDevice::CTrellOfflineDevice;
+
+    void SimulateMessage(CSerialMessage* message) override {
+        const MemBlock& request = message->Request();
+        if (request.Size() >= frame::FrameBytes(0)) {
+            const std::uint16_t opcode = OpcodeOf(request.Word(frame::WORD_COMMAND));
+            if (opcode == OP_RECALL_PRESET) ++recalls;
+            if (opcode == OP_WRITE_MEMORY && refuseWrites) {
+                message->SetResult(CSerialMessage::RESULT_TIMEOUT);
+                return;
+            }
+        }
+        CTrellOfflineDevice::SimulateMessage(message);
+    }
+
+    std::atomic<int> recalls{0};
+    std::atomic<bool> refuseWrites{false};
+};
+
+// One key press as a keyboard delivers it, with the text it carries.
+void TypeCharacter(QWidget* edit, QChar c) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(edit, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(edit, &release);
+    QApplication::processEvents();
+}
 
 class OwnerDialogs : public ::testing::Test {
   protected:
@@ -28,7 +68,7 @@ class OwnerDialogs : public ::testing::Test {
         services.profile = &profile_;
         services.ui = &ui_;
         services.makeOfflineDevice = [this](CSystem* system) {
-            device_ = new CTrellOfflineDevice(system, SERIAL_OFFLINE, DEVICE_TYPE_R40);
+            device_ = new WatchedSimulator(system, SERIAL_OFFLINE, DEVICE_TYPE_R40);
             return device_;
         };
         system_ = std::make_unique<CSystem>(services);
@@ -41,7 +81,7 @@ class OwnerDialogs : public ::testing::Test {
     MemoryProfile profile_;
     FakeUiServices ui_;
     std::unique_ptr<CSystem> system_;
-    CTrellOfflineDevice* device_ = nullptr;
+    WatchedSimulator* device_ = nullptr;
 };
 }  // namespace
 
@@ -190,14 +230,129 @@ TEST_F(OwnerDialogs, OnlyApplyOrBackupHandTheWordsToThePresets) {
         dialog.ApplyToDevice();
     }
     EXPECT_EQ(device_->GetPresetEntry(2)->GetFlags(), before);
+}
 
-    // Restore closes the dialog whatever the answer.
-    CDeviceOwnerDialog dialog(system_.get());
+// A restore recalls preset 1 muted once it has written everything, and only then: "No", a
+// cancelled file dialog or a file that is no backup leave every output as it was.
+TEST_F(OwnerDialogs, RestoreRecallsOnceAndOnlyAfterARestoreThatSucceeded) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string backup = folder.filePath("stage.r40ap").toStdString();
+    const std::string notBackup = folder.filePath("notes.r40ap").toStdString();
+    {
+        QFile file(QString::fromStdString(notBackup));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a backup");
+    }
+    ui_.QueueFileAnswer(backup);
+    device_->StoreAllToDisk();
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(backup)));
+
+    struct Case {
+        const char* what;
+        MessageResult answer;
+        std::string file;  // empty: the file dialog is cancelled
+        int recalls;
+    };
+    for (const Case& c : {Case{"No", MessageResult::No, "", 0},
+                          Case{"Yes, file dialog cancelled", MessageResult::Yes, "", 0},
+                          Case{"Yes, not a backup", MessageResult::Yes, notBackup, 0},
+                          Case{"Yes, a backup", MessageResult::Yes, backup, 1}}) {
+        CDeviceOwnerDialog dialog(system_.get());
+        dialog.show();
+        if (!c.file.empty()) ui_.QueueFileAnswer(c.file);
+        const std::size_t asked = ui_.FileRequests().size();
+        const int before = device_->recalls;
+        ui_.SetAnswer(c.answer);
+        dialog.OnRestore();
+        EXPECT_FALSE(dialog.isVisible()) << c.what << ": closes whatever the answer";
+        EXPECT_EQ(device_->recalls - before, c.recalls) << c.what;
+        EXPECT_EQ(ui_.FileRequests().size() - asked, c.answer == MessageResult::Yes ? 1u : 0u)
+            << c.what;
+    }
+}
+
+// The device is written first: a block it did not take leaves the old name and password in
+// force, says so, and keeps the dialog open; once the device has gone that is said too.
+TEST_F(OwnerDialogs, AFailedOwnerWriteIsReportedAndKeepsTheOldTexts) {
+    ASSERT_EQ(device_->SetOwner(DEVICE_OWNER, "Boss", "pin"), 0);
+    CModifyPasswordDlg dialog(device_, DEVICE_OWNER);
     dialog.show();
-    ui_.SetAnswer(MessageResult::No);
-    dialog.OnRestore();
-    EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(ui_.Messages().back().text, CDeviceOwnerDialog::ASK_RESTORE);
+    QTest::keyClicks(dialog.OldPasswordEdit(), "pin");
+    dialog.NewNameEdit()->setText("Eve");
+    QTest::keyClicks(dialog.NewPasswordEdit(), "new");
+    QTest::keyClicks(dialog.ConfirmEdit(), "new");
+    device_->refuseWrites = true;
+    dialog.OnOK();
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_FALSE(ui_.Messages().empty());
+    EXPECT_EQ(ui_.Messages().back().text, CModifyPasswordDlg::NOT_WRITTEN);
+    EXPECT_EQ(device_->GetOwnerName(DEVICE_OWNER), "Boss");
+    EXPECT_TRUE(device_->IsOwnerPassword(DEVICE_OWNER, "pin"));
+    EXPECT_FALSE(device_->IsOwnerPassword(DEVICE_OWNER, "new"));
+
+    // The failed exchange dropped the device from the bus.
+    dialog.OnOK();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(ui_.Messages().back().text, CDeviceRef::GONE);
+    EXPECT_TRUE(device_->IsOwnerPassword(DEVICE_OWNER, "pin"));
+}
+
+// The password dialog looks the device up on every use: once the device has left the bus no
+// password opens it (the owner flows then end without their next dialog).
+TEST_F(OwnerDialogs, NoPasswordOpensADeviceThatHasLeftTheBus) {
+    ASSERT_EQ(device_->SetOwner(DEVICE_OWNER, "Boss", "pin"), 0);
+    COwnerPasswordDlg dialog(device_, DEVICE_OWNER);
+    dialog.show();
+    for (const char c : std::string("pin")) {
+        QTest::keyClick(dialog.PasswordEdit(), c);
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(dialog.OkButton()->isEnabled());
+    system_->ClosePort();  // the device is detached; its object stays in the slot
+    QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
+    QTest::keyClick(dialog.PasswordEdit(), Qt::Key_Backspace);
+    QTest::keyClick(dialog.PasswordEdit(), 'n');
+    EXPECT_FALSE(dialog.OkButton()->isEnabled()) << "typing it again does not help";
+}
+
+// Owner texts and preset names are kept as Latin-1 on the device: a character it cannot hold
+// is refused where it is typed, with the reason beside the edit, and nothing else is lost.
+TEST_F(OwnerDialogs, EveryOwnerAndPresetEditRefusesTextLatin1CannotHold) {
+    COwnerPasswordDlg password(device_, DEVICE_OWNER);
+    CModifyPasswordDlg modify(device_, DEVICE_OWNER);
+    CStorePresetDlg store(*device_, 6);
+    struct Case {
+        const char* what;
+        QWidget* dialog;
+        QLineEdit* edit;
+    };
+    const Case cases[] = {
+        {"owner password", &password, password.PasswordEdit()},
+        {"old password", &modify, modify.OldPasswordEdit()},
+        {"new name", &modify, modify.NewNameEdit()},
+        {"new password", &modify, modify.NewPasswordEdit()},
+        {"confirmation", &modify, modify.ConfirmEdit()},
+        {"preset name", &store, store.findChild<QLineEdit*>()},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.edit, nullptr) << c.what;
+        c.dialog->show();
+        c.edit->clear();
+        c.edit->setFocus();
+        QToolTip::hideText();  // it goes after a short delay
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 10000));
+        for (const QChar ch : QString::fromUtf8("\xC3\xA4\xE2\x82\xAC")) TypeCharacter(c.edit, ch);
+        EXPECT_EQ(c.edit->text(), QString::fromUtf8("\xC3\xA4"))
+            << c.what << ": the euro sign is refused";
+        EXPECT_EQ(QToolTip::text(), Latin1Validator::REFUSED) << c.what;
+        TypeCharacter(c.edit, 'x');
+        EXPECT_EQ(c.edit->text(), QString::fromUtf8("\xC3\xA4x")) << c.what << ": typing goes on";
+        c.dialog->hide();
+    }
 }
 
 using OwnerCommands = AppFixture;

@@ -1,9 +1,13 @@
 // The user-interface lock: the stored password, the four password dialogs, the lock screen
 // (also at start), the device questions held back while locked, and guest mode.
+#include <sodium.h>
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <array>
+#include <regex>
 
 #include "AppFixture.h"
 #include "ShellDevices.h"
@@ -15,6 +19,7 @@
 #include "app/LockDlg.h"
 #include "app/UiPassword.h"
 #include "app/UnlockDlg.h"
+#include "platform/CorvanixError.h"
 #include "support_qt/ModalDialog.h"
 
 namespace {
@@ -46,6 +51,68 @@ TEST(UiPassword, IsStoredAsASaltedDigestAndALegacyPlainValueStillMatches) {
     EXPECT_FALSE(CUiPassword().Matches("x"));
     EXPECT_TRUE(CUiPassword(CUiPassword::MakeDigest("")).Matches(""));
     EXPECT_FALSE(CUiPassword(CUiPassword::MakeDigest("")).Matches("x"));
+}
+
+// A stolen settings file must stay expensive to guess from: at least 19 MiB and two passes.
+TEST(UiPassword, ANewDigestIsArgon2idWithAtLeast19MiBAndTwoPasses) {
+    const std::string digest = CUiPassword::MakeDigest("front of house");
+    std::smatch m;
+    ASSERT_TRUE(
+        std::regex_search(digest, m, std::regex(R"(^\$argon2id\$v=19\$m=(\d+),t=(\d+),p=\d+\$)")))
+        << digest;
+    EXPECT_GE(std::stoul(m[1].str()), 19u * 1024u) << "KiB of memory";
+    EXPECT_GE(std::stoul(m[2].str()), 2u) << "passes";
+    EXPECT_FALSE(CUiPassword(digest).NeedsRehash());
+}
+
+namespace {
+// A digest as an older version made it: two passes over 2 MiB.
+std::string WeakDigest(const std::string& password) {
+    EXPECT_EQ(sodium_init() < 0, false);
+    std::array<char, crypto_pwhash_STRBYTES> out{};
+    EXPECT_EQ(crypto_pwhash_str_alg(out.data(), password.data(), password.size(), 2, 2u << 20,
+                                    crypto_pwhash_ALG_ARGON2ID13),
+              0);
+    return std::string(out.data());
+}
+
+// A profile whose writes do not reach the store.
+class ReadOnlyProfile : public MemoryProfile {
+  public:
+    bool WriteProfileString(const std::string&, const std::string&, const std::string&) override {
+        return false;
+    }
+};
+}  // namespace
+
+// Given at the unlock screen, the password renews what is kept with weaker parameters, or as
+// plain text; a wrong text, a current digest or a store that fails leave the value as it was.
+TEST(UiPassword, AWeakerStoredValueIsRenewedOnlyByTheRightPassword) {
+    struct Case {
+        const char* what;
+        std::string stored;
+        std::string typed;
+        bool renewed;
+    };
+    const std::string current = CUiPassword::MakeDigest("pw");
+    for (const Case& c : {Case{"weak digest, right password", WeakDigest("pw"), "pw", true},
+                          Case{"weak digest, wrong password", WeakDigest("pw"), "px", false},
+                          Case{"plain text, right password", "pw", "pw", true},
+                          Case{"current digest", current, "pw", false}}) {
+        MemoryProfile profile;
+        profile.WriteProfileString("Lock", "Password", c.stored);
+        EXPECT_EQ(CUiPassword::RehashIfNeeded(profile, c.typed), c.renewed) << c.what;
+        const std::string now = StoredPassword(profile);
+        EXPECT_EQ(now != c.stored, c.renewed) << c.what;
+        EXPECT_TRUE(CUiPassword(now).Matches("pw")) << c.what;
+        EXPECT_EQ(CUiPassword(now).NeedsRehash(), !c.renewed && c.stored != current) << c.what;
+    }
+    ReadOnlyProfile readOnly;
+    readOnly.MemoryProfile::WriteProfileString("Lock", "Password", WeakDigest("pw"));
+    const std::string weak = StoredPassword(readOnly);
+    EXPECT_FALSE(CUiPassword::RehashIfNeeded(readOnly, "pw"));
+    EXPECT_EQ(StoredPassword(readOnly), weak);
+    EXPECT_THROW(CUiPassword::Store(readOnly, "new"), CorvanixError) << "not called a success";
 }
 
 TEST(PasswordDialogs, OkFollowsTheTypedTextAndEveryEditEchoesAsAPassword) {
@@ -192,6 +259,28 @@ TEST_F(UiLock, ALegacyPlainPasswordUnlocksAndIsReplacedByADigestWhenChanged) {
     EXPECT_EQ(stored.find("fresh"), std::string::npos);
     EXPECT_TRUE(CUiPassword(stored).Matches("fresh"));
     EXPECT_FALSE(CUiPassword(stored).Matches("legacy"));
+}
+
+TEST_F(UiLock, UnlockingRenewsADigestKeptWithWeakerParameters) {
+    profile_.WriteProfileString("Lock", "Password", WeakDigest("pw"));
+    const std::string weak = StoredPassword(profile_);
+    Start();
+    WhenModal<CLockDlg>([](CLockDlg& dialog) {
+        QTest::keyClicks(dialog.PasswordEdit(), "pw");
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    });
+    std::string whileLocked;
+    WhenModal<CUnlockDlg>([&](CUnlockDlg& dialog) {
+        whileLocked = StoredPassword(profile_);
+        for (const char c : std::string("pw")) QTest::keyClick(dialog.PasswordEdit(), c);
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Router().Execute(ID_LOCK_SCREEN));
+    EXPECT_EQ(whileLocked, weak);
+    const CUiPassword renewed = CUiPassword::Read(profile_);
+    EXPECT_NE(StoredPassword(profile_), weak);
+    EXPECT_FALSE(renewed.NeedsRehash());
+    EXPECT_TRUE(renewed.Matches("pw"));
 }
 
 TEST_F(UiLock, ACancelledLockOrChangeLeavesEverythingAsItWas) {

@@ -3,8 +3,10 @@
 // the floaters, each seen in the processor's memory or on the bus.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <QToolTip>
 #include <ostream>
 #include <string>
 
@@ -35,6 +37,7 @@
 #include "pages_eq/EqualizerForm.h"
 #include "pages_eq/SynopticForm.h"
 #include "platform/MemBlock.h"
+#include "platform/qt/Latin1Validator.h"
 #include "support/FrameBuilder.h"
 #include "support/TestDeadline.h"
 
@@ -223,20 +226,52 @@ TEST_F(SynopticFormTest, LiveDataWithMuteOneKeepsTheOutputAtTheBottom) {
     EXPECT_DOUBLE_EQ(page->OutputMeter()->Bar(0), -80.0);
 }
 
-TEST_F(SynopticFormTest, ADisplayLineEditSendsTheTypedLines) {
+// Typed as a user types, one key at a time with the device's echo handled between keys: the
+// blank before "L" must survive the echo of "FOH ", which the device pads to "FOH".
+TEST_F(SynopticFormTest, ADisplayLineTypedKeyByKeyKeepsItsBlanks) {
     StartEqualiser();
     CSynopticForm* page = MakePage();
-    page->DisplayLine(1)->setFocus();
-    page->DisplayLine(1)->selectAll();
-    QTest::keyClicks(page->DisplayLine(1), "FOH");
-    // The device pads the line; the echo leaves the typed text as it is, so typing goes on.
-    EXPECT_EQ(device_->GetEQState()->GetDisplayLine(1), "FOH             ");
+    CSynopticEdit* edit = page->DisplayLine(1);
+    edit->setFocus();
+    edit->selectAll();
+    const std::string typed = "FOH L";
+    for (std::size_t n = 0; n < typed.size(); ++n) {
+        QTest::keyClick(edit, typed[n]);
+        Flush();
+        const std::string sofar = typed.substr(0, n + 1);
+        EXPECT_EQ(edit->text().toStdString(), sofar) << "after " << n + 1 << " keys";
+        EXPECT_EQ(device_->GetEQState()->GetDisplayLine(1),
+                  sofar + std::string(16 - sofar.size(), ' '));
+        EXPECT_EQ(edit->cursorPosition(), static_cast<int>(n + 1));
+    }
+    // A reload of the page leaves the edit alone while it holds what the device holds.
+    QTest::keyClick(edit, ' ');
     Flush();
-    EXPECT_EQ(page->DisplayLine(1)->text(), QString("FOH"));
-    QTest::keyClicks(page->DisplayLine(1), " L");
+    page->LoadFromDevice();
+    EXPECT_EQ(edit->text(), QString("FOH L "));
+    // What the device holds otherwise comes in.
+    device_->GetEQState()->SetDisplayLines("STAGE", "RIGHT");
     Flush();
-    EXPECT_EQ(device_->GetEQState()->GetDisplayLine(1), "FOH L           ");
-    EXPECT_EQ(page->DisplayLine(1)->text(), QString("FOH L"));
+    EXPECT_EQ(edit->text(), QString("STAGE"));
+    EXPECT_EQ(page->DisplayLine(2)->text(), QString("RIGHT"));
+}
+
+// The device keeps its lines as Latin-1: a character it cannot hold is refused at the edit.
+TEST_F(SynopticFormTest, ADisplayLineRefusesTextLatin1CannotHold) {
+    StartEqualiser();
+    CSynopticForm* page = MakePage();
+    CSynopticEdit* edit = page->DisplayLine(1);
+    edit->setFocus();
+    edit->selectAll();
+    for (const QChar c : QString::fromUtf8("\xC3\xA9\xE2\x82\xAC")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+        Flush();
+    }
+    EXPECT_EQ(edit->text(), QString::fromUtf8("\xC3\xA9"));
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), Latin1Validator::REFUSED);
+    EXPECT_EQ(device_->GetEQState()->GetDisplayLine(1), "\xE9" + std::string(15, ' '));
 }
 
 TEST_F(SynopticFormTest, AGuestUsesOnlyTheLevelAndTheGrantedCompressor) {

@@ -339,3 +339,37 @@ TEST_F(PresetOwnerDialog, TheCommandStoresTheLocksAndWritesTheOwnerBlock) {
     const std::vector<std::uint16_t> block = SimulatorWords(0x400600, 86);
     EXPECT_EQ((block[(48 + 7) / 2] >> 8) & 0xFF, 1);
 }
+
+// The locks reach the device with the owner block: a block the device did not take is said,
+// the dialog stays open with the user's locks, and device and memory keep the old ones.
+TEST_F(PresetOwnerDialog, AFailedLockWriteIsReportedAndTheDialogStaysOpen) {
+    Start();
+    ASSERT_EQ(simulator_->SetOwner(0, "Boss", "pin"), 0);
+    const std::vector<std::uint16_t> before = SimulatorWords(0x400600, 86);
+    CommandRouter router([this] { return std::vector<CommandTarget*>{&page_->Commands()}; });
+    WhenModal<COwnerPasswordDlg>([](COwnerPasswordDlg& dialog) {
+        for (const char c : std::string("pin")) QTest::keyClick(dialog.PasswordEdit(), c);
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    });
+    bool stayedOpen = false;
+    bool keptChoice = false;
+    WhenModal<CPresetOwnerDlg>([&](CPresetOwnerDlg& dialog) {
+        QTest::mouseClick(dialog.OutputStrip(0)->Button(Out::Gain), Qt::LeftButton);
+        simulator_->refuseWrites = true;
+        auto* ok = dialog.findChild<QPushButton*>("1");
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        stayedOpen = dialog.isVisible();
+        keptChoice = dialog.FillOutputLocks(0)[7] != 0;
+        simulator_->refuseWrites = false;
+        dialog.reject();
+    });
+    ASSERT_TRUE(router.Execute(ID_PRESET_OWNER_SETTINGS));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(keptChoice);
+    ASSERT_FALSE(ui_.Messages().empty());
+    EXPECT_EQ(ui_.Messages().back().text, CPresetOwnerDlg::NOT_WRITTEN);
+    EXPECT_EQ(simulator_->GetOutputLocks(0)[7], 0) << "the old locks in memory";
+    EXPECT_TRUE(simulator_->IsOwnerPassword(0, "pin"));
+    EXPECT_EQ(SimulatorWords(0x400600, 86), before) << "and on the device";
+}

@@ -15,6 +15,10 @@ void RecordingSimulator::SimulateMessage(CSerialMessage* message) {
         std::lock_guard lock(mutex_);
         frames_.push_back(request.Bytes());
     }
+    if (opcode == OP_WRITE_MEMORY && refuseWrites) {
+        message->SetResult(CSerialMessage::RESULT_TIMEOUT);
+        return;
+    }
     CTrellOfflineDevice::SimulateMessage(message);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -23,6 +24,9 @@ class RecordingSimulator : public CTrellOfflineDevice {
         : CTrellOfflineDevice(system, SERIAL_OFFLINE, type) {}
 
     void SimulateMessage(CSerialMessage* message) override;
+
+    // While set, memory writes fail (recorded, unanswered) as on a processor gone silent.
+    std::atomic<bool> refuseWrites{false};
 
     // The frames sent with this opcode since the last Clear, in order.
     std::vector<std::vector<std::uint8_t>> Frames(std::uint16_t opcode) const;

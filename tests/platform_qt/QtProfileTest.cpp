@@ -92,6 +92,27 @@ TEST_F(QtProfileTest, MissingOrUnreadableValuesGiveTheDefault) {
     EXPECT_EQ(profile.GetProfileString("Temperature", "value", ""), "215");
 }
 
+// The settings keep the user-interface password's digest: nobody but their owner reads them,
+// also when a file from an older version was readable by all.
+TEST_F(QtProfileTest, TheSettingsFileIsReadableByItsOwnerOnly) {
+    const QString path = QDir(folder.path()).filePath("ZELCOMATICS/Corvanix.ini");
+    constexpr QFileDevice::Permissions OWNER_ONLY =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QtProfile profile;
+    ASSERT_TRUE(profile.WriteProfileString("Lock", "Password", "$argon2id$digest"));
+    EXPECT_EQ(QFile::permissions(path) &
+                  ~QFileDevice::Permissions(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              OWNER_ONLY);
+
+    ASSERT_TRUE(
+        QFile::setPermissions(path, OWNER_ONLY | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_TRUE(profile.WriteProfileInt("Lock", "State", 1));
+    EXPECT_EQ(QFile::permissions(path) &
+                  ~QFileDevice::Permissions(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              OWNER_ONLY);
+    EXPECT_EQ(QtProfile().GetProfileString("Lock", "Password", ""), "$argon2id$digest");
+}
+
 TEST_F(QtProfileTest, AWriteThatCannotReachTheStoreReportsFailure) {
     // No folder can be made below a device file, whoever runs the test.
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, "/dev/null/settings");

@@ -120,8 +120,10 @@ class CTrellDevice : public CDevice {
     bool IsOwnerPassword(int block, const std::string& typed) const {
         return owners_.IsOwnerPassword(block, typed);
     }
-    // Stores the texts, writes the block and announces the change.
-    void SetOwner(int block, const std::string& name, const std::string& password);
+    // Writes the block with the new texts and, once the device has taken it, keeps them and
+    // announces the change. Returns the write's result (0 ok); after a failed write the block
+    // in memory is as it was.
+    int SetOwner(int block, const std::string& name, const std::string& password);
     CTrellOwnerLocks::InputRecord GetInputLocks(int input) const {
         return owners_.GetInputLocks(input);
     }

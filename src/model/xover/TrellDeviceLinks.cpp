@@ -18,16 +18,23 @@ bool KeepsValues(int id) {
 }
 }  // namespace
 
-void CTrellDevice::SetOwner(int block, const std::string& name, const std::string& password) {
-    owners_.SetOwnerTexts(block, name, password);
+int CTrellDevice::SetOwner(int block, const std::string& name, const std::string& password) {
+    // The texts are kept only once the device holds them: the password dialogs compare with
+    // what is in memory.
+    CTrellOwnerLocks changed = owners_;
+    changed.SetOwnerTexts(block, name, password);
+    int result = 0;
     if (block == CTrellOwnerLocks::PRESET_OWNER) {
-        const auto words = owners_.BlockAWords();
-        WriteMemory(OWNER_A_ADDRESS, static_cast<int>(words.size()), words.data());
+        const auto words = changed.BlockAWords();
+        result = WriteMemory(OWNER_A_ADDRESS, static_cast<int>(words.size()), words.data());
     } else {
-        const auto words = owners_.BlockBWords();
-        WriteMemory(OWNER_B_ADDRESS, static_cast<int>(words.size()), words.data());
+        const auto words = changed.BlockBWords();
+        result = WriteMemory(OWNER_B_ADDRESS, static_cast<int>(words.size()), words.data());
     }
+    if (result != 0) return result;
+    owners_ = changed;
     AnnounceActiveDevice();
+    return 0;
 }
 
 int CTrellDevice::WriteLinks() {

@@ -1,5 +1,26 @@
 #include "platform/qt/QtProfile.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+constexpr QFileDevice::Permissions OWNER_ONLY = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// The settings hold the user-interface password's digest: the file is its owner's alone. It is
+// made so before the first value reaches it, and a file left readable by older versions is
+// closed up at the next write.
+void KeepToOwner(const QString& path) {
+    if (path.isEmpty()) return;
+    QFile file(path);
+    if (!file.exists()) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (file.open(QIODevice::WriteOnly, OWNER_ONLY)) file.close();
+    }
+    if (file.exists() && file.permissions() != OWNER_ONLY) file.setPermissions(OWNER_ONLY);
+}
+}  // namespace
+
 QtProfile::QtProfile() : format_(QSettings::defaultFormat()) {}
 
 QString QtProfile::Key(const std::string& section, const std::string& entry) {
@@ -35,8 +56,20 @@ bool QtProfile::WriteProfileString(const std::string& section, const std::string
 
 bool QtProfile::Write(const std::string& section, const std::string& entry, const QVariant& value) {
     QSettings settings(format_, QSettings::UserScope, ORGANIZATION, APPLICATION);
+    const bool isFile = IsFileFormat();
+    if (isFile) KeepToOwner(settings.fileName());
     settings.setValue(Key(section, entry), value);
     // Written through at once: the program may end without a clean exit.
     settings.sync();
+    if (isFile) KeepToOwner(settings.fileName());
     return settings.status() == QSettings::NoError && settings.isWritable();
+}
+
+bool QtProfile::IsFileFormat() const {
+#ifdef Q_OS_WIN
+    // The native store there is the registry, which keeps the user's own permissions.
+    return format_ != QSettings::NativeFormat;
+#else
+    return true;
+#endif
 }

@@ -9,7 +9,8 @@
 // the key "section/entry". Every call opens its own QSettings, so any thread may call.
 //
 // The store's format is the QSettings default format at construction (native in the
-// program; tests switch it to INI files in a temporary folder).
+// program; tests switch it to INI files in a temporary folder). A settings file is readable
+// and writable by its owner only: it keeps the user-interface password's digest.
 class QtProfile : public Profile {
   public:
     static constexpr const char* ORGANIZATION = "ZELCOMATICS";
@@ -30,6 +31,8 @@ class QtProfile : public Profile {
   private:
     static QString Key(const std::string& section, const std::string& entry);
     bool Write(const std::string& section, const std::string& entry, const QVariant& value);
+    // Whether the store is a file (whose permissions this class keeps to its owner).
+    bool IsFileFormat() const;
 
     QSettings::Format format_;
 };

@@ -161,6 +161,24 @@ TEST_F(TrellLinks, OwnerBlocksAreWrittenWithTheirSums) {
     EXPECT_EQ(device.GetOwnerName(0), "Ann");
 }
 
+// The password dialogs compare with what is in memory: a block the device did not take must
+// not open with the new password.
+TEST_F(TrellLinks, AFailedOwnerWriteKeepsTheOldTextsAndAnnouncesNothing) {
+    CTrellDevice& device = Device();
+    ASSERT_EQ(device.SetOwner(1, "Dev", "pin"), 0);
+    ASSERT_EQ(device.SetOwner(0, "Ann", "secret"), 0);
+    const std::size_t announced = windows_.Count(UWM_ACTIVE_DEVICE_CHANGED);
+    for (const int block : {0, 1}) {
+        processor_->SetSilent(true);
+        EXPECT_NE(device.SetOwner(block, "Eve", "new"), 0) << block;
+        processor_->SetSilent(false);
+        EXPECT_EQ(device.GetOwnerName(block), block == 0 ? "Ann" : "Dev") << block;
+        EXPECT_TRUE(device.IsOwnerPassword(block, block == 0 ? "secret" : "pin")) << block;
+        EXPECT_FALSE(device.IsOwnerPassword(block, "new")) << block;
+    }
+    EXPECT_EQ(windows_.Count(UWM_ACTIVE_DEVICE_CHANGED), announced);
+}
+
 TEST_F(TrellLinks, LoadingTheConfigurationReadsLocksAndLinks) {
     FakeProcessor& processor = AddProcessor(21, 2);
     std::vector<std::uint16_t> ownerA(86, 0);
