@@ -43,7 +43,11 @@ void CInfoFloater::Refresh() {
     if (system_ == nullptr) return;
     QWidget* floater = window();
     if (floater == this) return;
-    if (system_->GetDeviceCount() == 0) {
+    // Never without the main window: a removal that comes in after the frame has closed
+    // would bring back a window that is going away.
+    const QWidget* owner = floater->parentWidget();
+    const bool ownerShown = owner == nullptr || owner->window()->isVisible();
+    if (system_->GetDeviceCount() == 0 && ownerShown) {
         floater->showNormal();
     } else {
         floater->hide();

@@ -57,9 +57,13 @@ bool CMainApp::InitInstance() {
         ui->SetOwnerWindow(frame_.get());
     frame_->LoadFrame();
     instance_.SetRaiseHandler([this] {
+        // A frame that has closed is going away with its bus: the other start waits for
+        // this program to end instead.
+        if (frame_->IsClosed()) return false;
         frame_->showNormal();
         frame_->raise();
         frame_->activateWindow();
+        return true;
     });
     frame_->show();
 

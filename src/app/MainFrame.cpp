@@ -186,6 +186,17 @@ void CMainFrame::OnSolo() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    if (view_) GetSystem().Shutdown();
     QMainWindow::closeEvent(event);
+    if (closed_) return;
+    closed_ = true;
+    if (view_) GetSystem().Shutdown();
+    // The floaters, the pages' floaters and the no-device window are windows of their own:
+    // hiding the frame only marks them hidden, and the window manager may keep them mapped.
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child->isWindow()) child->hide();
+    }
+    // The worker is joined here, not after the event loop: nothing is sent or polled from now
+    // on, and the port is free for the next start.
+    if (view_) GetSystem().ClosePort();
+    if (services_.endProgram) services_.endProgram();
 }

@@ -50,6 +50,7 @@ ShellServices AppFixture::Services() {
     services.listSerialPorts = [this] { return ports_; };
     services.scanDuration = std::chrono::milliseconds(0);
     services.runtimeFolder = runtime_.path();
+    services.endProgram = [this] { ++programEnds_; };
     return services;
 }
 

@@ -74,6 +74,8 @@ class AppFixture : public ::testing::Test {
     std::mutex processorsMutex_;
     std::vector<std::unique_ptr<FakeProcessor>> processors_;
     QTemporaryDir runtime_;
+    // How often the shell asked to end the program; the test's own event loop goes on.
+    int programEnds_ = 0;
     std::unique_ptr<CMainApp> app_;
 
   private:
