@@ -83,7 +83,7 @@ void CMainFrame::OnCreate() {
         "Solo Message", [](CFloater& floater) { return new CSoloForm(&floater); }, system, this);
     solo_->Create("Solo Message", {.closeBox = false, .topmost = true},
                   RectFromEdges(350, 250, 750, 350));
-    if (system->IsSolo()) solo_->show();
+    if (system->IsSolo() && !closed_) solo_->show();
     midi_ = new CFloater("Midi Setup", FloaterPage(pages, {DEVICE_CLASS_EQ, PageKind::MidiSetup}),
                          system, this);
     midi_->Create("Midi Setup", closable, RectFromEdges(50, 50, 360, 520));

@@ -10,10 +10,15 @@
 
 std::unique_ptr<ProgressSink> ShellUiServices::OpenScanProgress() {
     bool shown = false;
+    CMainFrame* frame = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (dynamic_cast<CMainFrame*>(window) != nullptr) shown = window->isVisible();
+        if (auto* found = dynamic_cast<CMainFrame*>(window)) {
+            shown = window->isVisible();
+            frame = found;
+        }
     }
     frameShownAtScan.push_back(shown);
+    if (atScan && frame) atScan(*frame);
     return FakeUiServices::OpenScanProgress();
 }
 

@@ -29,6 +29,8 @@ class ShellUiServices : public FakeUiServices {
   public:
     std::unique_ptr<ProgressSink> OpenScanProgress() override;
     std::vector<bool> frameShownAtScan;
+    // Runs as each scan's window opens, with the frame.
+    std::function<void(CMainFrame&)> atScan;
 };
 
 // The whole shell on an in-memory line with scripted processors, fake message boxes and an

@@ -312,8 +312,10 @@ TEST_F(CommandRouting, CtrlZUndoesWhereverTheFocusIsInTheProgram) {
         {"equaliser graph", 0, [&] { return static_cast<QWidget*>(View().GetEQGraph()); }},
         {"crossover graph", 1, [&] { return static_cast<QWidget*>(View().GetTrellGraph()); }},
         {"an edit of the crossover page", 1,
-         [&] { return static_cast<QWidget*>(View().GetBlockDiagram(DEVICE_CLASS_XO)
-                                                ->findChild<QLineEdit*>()); }},
+         [&] {
+             return static_cast<QWidget*>(
+                 View().GetBlockDiagram(DEVICE_CLASS_XO)->findChild<QLineEdit*>());
+         }},
         {"the presets floater", 0,
          [&] {
              CFloater* presets = View().GetPresetsFloater();

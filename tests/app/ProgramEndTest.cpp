@@ -115,6 +115,18 @@ TEST_F(ProgramEnd, CtrlQAfterTheLineFailedEndsTheProgram) {
     ExpectEnded();
 }
 
+// The window manager's close reaches the frame while the start-up scan runs: the program
+// ends there, without showing anything again and without an event loop left running.
+TEST_F(ProgramEnd, AFrameClosedWhileTheProgramStartsEndsIt) {
+    profile_.WriteProfileString("COM", "port", ports_[0]);
+    ui_.atScan = [](CMainFrame& frame) { frame.windowHandle()->close(); };
+    app_ = std::make_unique<CMainApp>(Services());
+    EXPECT_FALSE(app_->InitInstance());
+    EXPECT_EQ(programEnds_, 1);
+    EXPECT_EQ(WindowsOnScreen(), "") << "not the frame, not the no-device window";
+    EXPECT_FALSE(System().IsRunning());
+}
+
 // A start made after the frame has closed is not shown the closed frame: the program that is
 // ending does not answer it.
 TEST_F(ProgramEnd, AClosedFrameIsNotRaisedForAnotherStart) {

@@ -352,10 +352,11 @@ TEST_F(Page, AnEndedNameOrLabelEditTakesNoMoreKeys) {
     const Edit edits[] = {{"output 1", page_->OutputStrip(0)->NameEdit(), OP_XO_CHANNEL_NAME},
                           {"input A", page_->NameEdit(0), OP_XO_CHANNEL_NAME},
                           {"device label", page_->LabelEdit(), OP_XO_DEVICE_LABEL}};
-    const End ends[] = {{"Enter", [&] { type(Qt::Key_Return); }},
-                        {"keypad Enter", [&] { type(Qt::Key_Enter, Qt::KeypadModifier); }},
-                        {"Escape", [&] { type(Qt::Key_Escape); }},
-                        {"a click elsewhere", [&] { QTest::mouseClick(page_, Qt::LeftButton, {}, empty); }}};
+    const End ends[] = {
+        {"Enter", [&] { type(Qt::Key_Return); }},
+        {"keypad Enter", [&] { type(Qt::Key_Enter, Qt::KeypadModifier); }},
+        {"Escape", [&] { type(Qt::Key_Escape); }},
+        {"a click elsewhere", [&] { QTest::mouseClick(page_, Qt::LeftButton, {}, empty); }}};
     for (const Edit& e : edits) {
         for (const End& end : ends) {
             QTest::mouseClick(e.edit, Qt::LeftButton, {}, e.edit->rect().center());
