@@ -11,7 +11,6 @@
 namespace {
 constexpr ColorRef RED = 0x0000FF;
 constexpr ColorRef DARK_RED = 0x000078;
-}  // namespace
 
 // Ends an edit as the user leaves it. It watches the edit's keys, and while the edit has the
 // focus the mouse presses of the whole program. GUI thread only; a child of the edit.
@@ -66,6 +65,7 @@ class StripEditEnd : public QObject {
 
     QLineEdit& edit_;
 };
+}  // namespace
 
 void ConfigureStripEdit(QLineEdit& edit) {
     edit.setFrame(false);
