@@ -85,7 +85,8 @@ void CChildView::CreateViews(CommandRouter& router, QMenu& serialPortMenu) {
         "No Devices Found", [](CFloater& floater) { return new CInfoFloater(&floater); }, &system_,
         this);
     noDevice_->Create("No Devices Found", {.closeBox = false}, RectFromEdges(250, 250, 655, 615));
-    if (system_.GetDeviceCount() == 0) noDevice_->showNormal();
+    // Shown while no device is present, and only with the frame on screen.
+    RefreshNoDeviceFloater();
 }
 
 void CChildView::CreateBlockDiagram(std::uint16_t family, const QRect& rect) {

@@ -44,8 +44,12 @@ void CInfoFloater::Refresh() {
     if (system_ == nullptr) return;
     QWidget* floater = window();
     if (floater == this) return;
+    // Never without the main window: a removal that comes in after the frame has closed
+    // would bring back a window that is going away.
+    const QWidget* owner = floater->parentWidget();
+    const bool ownerShown = owner == nullptr || owner->window()->isVisible();
     // While the download holds the port the bus looks for nobody: there is nothing to explain.
-    if (system_->GetDeviceCount() == 0 && !system_->IsPortLent()) {
+    if (system_->GetDeviceCount() == 0 && ownerShown && !system_->IsPortLent()) {
         floater->showNormal();
     } else {
         floater->hide();

@@ -42,7 +42,8 @@ class CInfoFloater : public FormPage {
 
     void OnInitialUpdate() override;
     QString Text() const { return text_; }
-    // Recomputes the text and shows the floater while there is no device, hides it otherwise.
+    // Recomputes the text and shows the floater while there is no device and the window it
+    // belongs to is on screen, hides it otherwise.
     // A port that opens or fails has no message of its own: whoever changes it calls this.
     void Refresh();
 

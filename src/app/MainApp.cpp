@@ -56,10 +56,17 @@ bool CMainApp::InitInstance() {
     if (auto* ui = dynamic_cast<QtUiServices*>(services_.system.ui))
         ui->SetOwnerWindow(frame_.get());
     frame_->LoadFrame();
+    // Closed while it started (the start-up scan lets window events through): the program
+    // ends before its event loop runs.
+    if (frame_->IsClosed()) return false;
     instance_.SetRaiseHandler([this] {
+        // A frame that has closed is going away with its bus: the other start waits for
+        // this program to end instead.
+        if (frame_->IsClosed()) return false;
         frame_->showNormal();
         frame_->raise();
         frame_->activateWindow();
+        return true;
     });
     frame_->show();
 

@@ -47,7 +47,8 @@ class CMainApp {
         services_.system.makeOfflineDevice = std::move(makeOfflineDevice);
     }
     void SetPages(const PageRegistry* pages) { services_.pages = pages; }
-    // False ends the program before any window exists: another instance runs.
+    // False ends the program: another instance runs (no window has been made then), or the
+    // main window was closed while the program started.
     bool InitInstance();
     // The modal lock screen; returns once the user has unlocked.
     void LockScreen();

@@ -83,7 +83,7 @@ void CMainFrame::OnCreate() {
         "Solo Message", [](CFloater& floater) { return new CSoloForm(&floater); }, system, this);
     solo_->Create("Solo Message", {.closeBox = false, .topmost = true},
                   RectFromEdges(350, 250, 750, 350));
-    if (system->IsSolo()) solo_->show();
+    if (system->IsSolo() && !closed_) solo_->show();
     midi_ = new CFloater("Midi Setup", FloaterPage(pages, {DEVICE_CLASS_EQ, PageKind::MidiSetup}),
                          system, this);
     midi_->Create("Midi Setup", closable, RectFromEdges(50, 50, 360, 520));
@@ -186,6 +186,17 @@ void CMainFrame::OnSolo() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    if (view_) GetSystem().Shutdown();
     QMainWindow::closeEvent(event);
+    if (closed_) return;
+    closed_ = true;
+    if (view_) GetSystem().Shutdown();
+    // The floaters, the pages' floaters and the no-device window are windows of their own:
+    // hiding the frame only marks them hidden, and the window manager may keep them mapped.
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child->isWindow()) child->hide();
+    }
+    // The worker is joined here, not after the event loop: nothing is sent or polled from now
+    // on, and the port is free for the next start.
+    if (view_) GetSystem().ClosePort();
+    if (services_.endProgram) services_.endProgram();
 }

@@ -41,9 +41,13 @@ class CMainFrame : public QMainWindow {
     CFloater* GetSoloFloater() const { return solo_; }
     // The equaliser's "Device Setup" floater; its block diagram's VCA buttons show it.
     CFloater* GetEQSetupFloater() const { return eqSetup_; }
+    // Once closed, the frame and every window it owns stay hidden, the bus has stopped and the
+    // program is ending; nothing brings the frame back.
+    bool IsClosed() const { return closed_; }
 
   protected:
-    // Stops the device manager before the window goes.
+    // Ends the program: hides every window the frame owns, stops the device manager and
+    // ends the event loop.
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -70,4 +74,5 @@ class CMainFrame : public QMainWindow {
     CFloater* solo_ = nullptr;
     CFloater* midi_ = nullptr;
     CChildView* view_ = nullptr;
+    bool closed_ = false;
 };

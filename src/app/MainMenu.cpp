@@ -119,8 +119,8 @@ void AddAccelerators(CommandRouter& router, QWidget& window) {
         {QKeySequence(Qt::CTRL | Qt::Key_L), ID_LOCK_SCREEN},
         {QKeySequence(Qt::CTRL | Qt::Key_Q), ID_APP_EXIT},
     };
-    for (const auto& [key, id] : table) router.AddShortcut(key, id, &window);
+    for (const auto& [key, id] : table) router.AddAccelerator(key, id, &window);
     for (int i = 0; i <= ID_SELECT_DEVICE_LAST - ID_SELECT_DEVICE_FIRST; ++i) {
-        router.AddShortcut(QKeySequence(Qt::Key_F1 + i), ID_SELECT_DEVICE_FIRST + i, &window);
+        router.AddAccelerator(QKeySequence(Qt::Key_F1 + i), ID_SELECT_DEVICE_FIRST + i, &window);
     }
 }

@@ -9,5 +9,6 @@ class QWidget;
 // update each menu as it opens. Returns the "Serial port" submenu, which the client window fills.
 QMenu* BuildMainMenu(QMenuBar& bar, CommandRouter& router);
 
-// The accelerator table: keys that run their commands while `window` is active.
+// The accelerator table: keys that run their commands wherever the focus is in the program's
+// windows, `window` and those it owns.
 void AddAccelerators(CommandRouter& router, QWidget& window);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -32,4 +33,8 @@ struct ShellServices {
     QString runtimeFolder;
     // Holds device questions back while the screen is locked; the application sets it.
     CDeviceQuestionGate* questionGate = nullptr;
+    // Ends the program once the main frame has closed; called on the GUI thread from the
+    // frame's close. The event loop ends whatever else is still open or about to open: Qt's
+    // own quit on the last window is cancelled by any window that shows meanwhile.
+    std::function<void()> endProgram = [] { QCoreApplication::exit(0); };
 };

@@ -10,10 +10,15 @@
 
 std::unique_ptr<ProgressSink> ShellUiServices::OpenScanProgress() {
     bool shown = false;
+    CMainFrame* frame = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (dynamic_cast<CMainFrame*>(window) != nullptr) shown = window->isVisible();
+        if (auto* found = dynamic_cast<CMainFrame*>(window)) {
+            shown = window->isVisible();
+            frame = found;
+        }
     }
     frameShownAtScan.push_back(shown);
+    if (atScan && frame) atScan(*frame);
     return FakeUiServices::OpenScanProgress();
 }
 
@@ -50,6 +55,7 @@ ShellServices AppFixture::Services() {
     services.listSerialPorts = [this] { return ports_; };
     services.scanDuration = std::chrono::milliseconds(0);
     services.runtimeFolder = runtime_.path();
+    services.endProgram = [this] { ++programEnds_; };
     return services;
 }
 

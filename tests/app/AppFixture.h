@@ -29,6 +29,8 @@ class ShellUiServices : public FakeUiServices {
   public:
     std::unique_ptr<ProgressSink> OpenScanProgress() override;
     std::vector<bool> frameShownAtScan;
+    // Runs as each scan's window opens, with the frame.
+    std::function<void(CMainFrame&)> atScan;
 };
 
 // The whole shell on an in-memory line with scripted processors, fake message boxes and an
@@ -74,6 +76,8 @@ class AppFixture : public ::testing::Test {
     std::mutex processorsMutex_;
     std::vector<std::unique_ptr<FakeProcessor>> processors_;
     QTemporaryDir runtime_;
+    // How often the shell asked to end the program; the test's own event loop goes on.
+    int programEnds_ = 0;
     std::unique_ptr<CMainApp> app_;
 
   private:

@@ -1,17 +1,28 @@
 // The main window's commands: the route they take and the update rules of the states the
 // shell can be in, asked through the frame's router without opening a menu.
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <map>
 
 #include "AppFixture.h"
 #include "ShellDevices.h"
 #include "app/CommandIds.h"
 #include "app/DeviceView.h"
+#include "app/Floater.h"
 #include "app/OverViewForm.h"
 #include "bus/UndoRecord.h"
+#include "graph/EQGraphCtrl.h"
+#include "graph/TrellGraphCtrl.h"
+#include "pages_eq/EQPages.h"
+#include "pages_xover/TrellPages.h"
 
 namespace {
 class CountingUndo : public CUndoRecord {
@@ -22,6 +33,19 @@ class CountingUndo : public CUndoRecord {
   private:
     int& count_;
 };
+
+// One key typed into whatever window has the keyboard focus, as a user types it.
+void TypeIntoFocusWindow(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(static_cast<QWidget*>(nullptr), key, modifiers);
+    QCoreApplication::processEvents();
+}
+
+void Activate(QWidget& window) {
+    window.show();
+    window.raise();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
 
 // Every item of the main menu by its path, from the menu bar.
 void CollectItems(QMenu& menu, const QString& path, std::map<QAction*, QString>& items) {
@@ -269,4 +293,69 @@ TEST_F(CommandRouting, AcceleratorsRunTheirCommandsThroughTheRules) {
     EXPECT_EQ(System().GetActiveDevice(nullptr), 1);
     emit keys[QKeySequence("Alt+Backspace")]->activated();
     EXPECT_EQ(undone, 1);
+}
+
+// The accelerators work wherever the focus is in the program: after a click on either family's
+// graph (the page's first edit keeps the focus then), in a floater, and in an edit, which
+// would otherwise take Ctrl+Z as its own undo. A modal dialog keeps its keys.
+TEST_F(CommandRouting, CtrlZUndoesWhereverTheFocusIsInTheProgram) {
+    RegisterEQPages(pages_);
+    RegisterTrellPages(pages_);
+    StartWithEqAndCrossover();
+    Activate(Frame());
+    struct Case {
+        const char* where;
+        std::uint16_t active;
+        std::function<QWidget*()> click;  // what the user clicks before the key
+    };
+    const Case cases[] = {
+        {"equaliser graph", 0, [&] { return static_cast<QWidget*>(View().GetEQGraph()); }},
+        {"crossover graph", 1, [&] { return static_cast<QWidget*>(View().GetTrellGraph()); }},
+        {"an edit of the crossover page", 1,
+         [&] {
+             return static_cast<QWidget*>(
+                 View().GetBlockDiagram(DEVICE_CLASS_XO)->findChild<QLineEdit*>());
+         }},
+        {"the presets floater", 0,
+         [&] {
+             CFloater* presets = View().GetPresetsFloater();
+             Activate(*presets);
+             return static_cast<QWidget*>(presets);
+         }},
+    };
+    for (const Case& c : cases) {
+        System().SetActiveDevice(c.active, CHANNEL_KEEP, false);
+        ASSERT_TRUE(WaitForActive(c.active));
+        QCoreApplication::processEvents();
+        QWidget* target = c.click();
+        ASSERT_NE(target, nullptr) << c.where;
+        ASSERT_TRUE(target->isVisible()) << c.where;
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+        int undone = 0;
+        System().GetSlot(c.active)->SetUndo(std::make_unique<CountingUndo>(undone));
+
+        TypeIntoFocusWindow(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(undone, 1) << c.where << ", focus on "
+                             << (QApplication::focusWidget()
+                                     ? QApplication::focusWidget()->metaObject()->className()
+                                     : "nothing");
+        Activate(Frame());
+    }
+
+    // A modal dialog over the frame keeps Ctrl+Z for its edit.
+    int undone = 0;
+    System().GetSlot(0)->SetUndo(std::make_unique<CountingUndo>(undone));
+    QDialog dialog(&Frame());
+    auto* edit = new QLineEdit(&dialog);
+    QString typed;
+    QTimer::singleShot(0, [&] {
+        Activate(dialog);
+        QTest::keyClicks(edit, "ab");
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        typed = edit->text();
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_EQ(undone, 0) << "the dialog's edit took the key";
+    EXPECT_NE(typed, "ab") << "as its own undo";
 }

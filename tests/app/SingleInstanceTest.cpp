@@ -8,7 +8,10 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <chrono>
+#include <memory>
 
 #include "app/SingleInstance.h"
 #include "support/FakeUiServices.h"
@@ -22,14 +25,75 @@ TEST(SingleInstance, ASecondStartRaisesTheFirstAndDoesNotRun) {
     CSingleInstance first(folder.path());
     ASSERT_TRUE(first.Create("Corvanix", ui));
     EXPECT_EQ(first.GetClassName(), "Corvanix Class");
-    first.SetRaiseHandler([&window] { window.showNormal(); });
+    first.SetRaiseHandler([&window] {
+        window.showNormal();
+        return true;
+    });
 
     {
         CSingleInstance second(folder.path());
-        EXPECT_FALSE(second.Create("Corvanix", ui));
+        EXPECT_FALSE(second.Create("Corvanix", ui)) << "answered by the first";
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isMinimized(); }, TEST_DEADLINE_MS));
+    EXPECT_FALSE(window.isMinimized());
     EXPECT_TRUE(ui.Messages().empty()) << "a second start says nothing";
+    EXPECT_TRUE(QDir(first.RequestFolder()).isEmpty()) << "the request was taken";
+}
+
+// The first instance is ending: it does not raise its window, and the second start waits
+// for it to go and then runs as the first.
+TEST(SingleInstance, AStartWhileTheFirstIsEndingWaitsForItAndRuns) {
+    QTemporaryDir folder;
+    FakeUiServices ui;
+    auto first = std::make_unique<CSingleInstance>(folder.path());
+    ASSERT_TRUE(first->Create("Corvanix", ui));
+    int asked = 0;
+    first->SetRaiseHandler([&] {
+        ++asked;
+        // Ends only once it has been asked, as a program does that is closing when a start
+        // comes in.
+        QTimer::singleShot(0, [&first] { first.reset(); });
+        return false;
+    });
+
+    CSingleInstance second(folder.path());
+    EXPECT_TRUE(second.Create("Corvanix", ui)) << "runs once the first has gone";
+    EXPECT_GE(asked, 1);
+    EXPECT_EQ(first, nullptr);
+    EXPECT_TRUE(QDir(second.RequestFolder()).isEmpty()) << "its own request is gone";
+    EXPECT_TRUE(ui.Messages().empty());
+
+    // ... and it is the first now: the next start is answered by it.
+    int raised = 0;
+    second.SetRaiseHandler([&raised] {
+        ++raised;
+        return true;
+    });
+    CSingleInstance third(folder.path());
+    EXPECT_FALSE(third.Create("Corvanix", ui));
+    EXPECT_EQ(raised, 1);
+}
+
+// A request that comes while the first instance has no window yet is answered once it has.
+TEST(SingleInstance, ARequestBeforeTheWindowExistsIsAnsweredWhenItDoes) {
+    QTemporaryDir folder;
+    FakeUiServices ui;
+    CSingleInstance first(folder.path());
+    ASSERT_TRUE(first.Create("Corvanix", ui));
+    CSingleInstance early(folder.path(), std::chrono::milliseconds(0));
+    EXPECT_FALSE(early.Create("Corvanix", ui)) << "nobody answered in time";
+    EXPECT_TRUE(QDir(first.RequestFolder()).isEmpty()) << "a start that gave up takes it back";
+
+    // One that is still waiting when the window comes.
+    QFile pending(first.RequestFolder() + "/waiting.raise");
+    ASSERT_TRUE(pending.open(QIODevice::WriteOnly));
+    pending.close();
+    int raised = 0;
+    first.SetRaiseHandler([&raised] {
+        ++raised;
+        return true;
+    });
+    EXPECT_EQ(raised, 1);
+    EXPECT_FALSE(pending.exists());
 }
 
 TEST(SingleInstance, TheGuardIsFreeAgainOnceTheFirstHasGone) {

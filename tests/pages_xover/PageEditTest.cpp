@@ -1,4 +1,7 @@
+#include <QApplication>
 #include <QLineEdit>
+#include <QTest>
+#include <functional>
 
 #include "StripTestSupport.h"
 #include "app/Floater.h"
@@ -317,6 +320,63 @@ TEST_F(Page, LabelNamesAndMutesReachTheProcessor) {
     EXPECT_EQ(label->text(), "Stage left");
     EXPECT_EQ(nameB->text(), "Kick dru");
     EXPECT_EQ(page_->InputStrip(2)->IsMuteLit(), (after & (1u << 2)) != 0);
+}
+
+// An edit the user has ended (Enter, Escape, a click elsewhere) has no keyboard focus any more:
+// the keys that follow type nothing into it and send nothing to the processor.
+TEST_F(Page, AnEndedNameOrLabelEditTakesNoMoreKeys) {
+    Start();
+    host_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host_.get()));
+    // Keys go where the user's keys go: to the focus window's focus widget.
+    const auto type = [](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(static_cast<QWidget*>(nullptr), key, modifiers);
+        QCoreApplication::processEvents();
+    };
+    QPoint empty;
+    for (int y = page_->height() - 1; y > 0 && empty.isNull(); --y) {
+        if (page_->childAt(QPoint(page_->width() / 2, y)) == nullptr)
+            empty = QPoint(page_->width() / 2, y);
+    }
+    ASSERT_FALSE(empty.isNull()) << "a spot of the page with nothing on it";
+
+    struct Edit {
+        const char* name;
+        QLineEdit* edit;
+        std::uint16_t opcode;
+    };
+    struct End {
+        const char* name;
+        std::function<void()> end;
+    };
+    const Edit edits[] = {{"output 1", page_->OutputStrip(0)->NameEdit(), OP_XO_CHANNEL_NAME},
+                          {"input A", page_->NameEdit(0), OP_XO_CHANNEL_NAME},
+                          {"device label", page_->LabelEdit(), OP_XO_DEVICE_LABEL}};
+    const End ends[] = {
+        {"Enter", [&] { type(Qt::Key_Return); }},
+        {"keypad Enter", [&] { type(Qt::Key_Enter, Qt::KeypadModifier); }},
+        {"Escape", [&] { type(Qt::Key_Escape); }},
+        {"a click elsewhere", [&] { QTest::mouseClick(page_, Qt::LeftButton, {}, empty); }}};
+    for (const Edit& e : edits) {
+        for (const End& end : ends) {
+            QTest::mouseClick(e.edit, Qt::LeftButton, {}, e.edit->rect().center());
+            ASSERT_TRUE(e.edit->hasFocus()) << e.name;
+            type(Qt::Key_A, Qt::ControlModifier);  // select all
+            type(Qt::Key_Z);
+            ASSERT_EQ(e.edit->text(), "z") << e.name << " takes keys while it is edited";
+            ASSERT_FALSE(simulator_->Frames(e.opcode).empty()) << e.name;
+
+            end.end();
+            simulator_->Clear();
+            EXPECT_FALSE(e.edit->hasFocus()) << e.name << " after " << end.name;
+            for (const Qt::Key key : {Qt::Key_C, Qt::Key_V, Qt::Key_S}) {
+                type(key, Qt::AltModifier);
+                type(key);
+            }
+            EXPECT_EQ(e.edit->text(), "z") << e.name << " after " << end.name;
+            EXPECT_TRUE(simulator_->Frames(e.opcode).empty()) << e.name << " after " << end.name;
+        }
+    }
 }
 
 TEST_F(Page, LockedLabelNameSelectorAndChannelButtonAreGreyed) {

@@ -1,6 +1,8 @@
 #include "platform/qt/CommandRouter.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QShortcut>
 #include <QWidget>
@@ -38,6 +40,31 @@ QShortcut* CommandRouter::AddShortcut(const QKeySequence& key, int id, QWidget* 
     shortcut->setContext(context);
     connect(shortcut, &QShortcut::activated, this, [this, id] { Execute(id); });
     return shortcut;
+}
+
+QShortcut* CommandRouter::AddAccelerator(const QKeySequence& key, int id, QWidget* window) {
+    // The application's context reaches every window of the program, the frame's floaters and
+    // theirs; a modal dialog that blocks `window` turns it off.
+    QShortcut* shortcut = AddShortcut(key, id, window, Qt::ApplicationShortcut);
+    if (accelerators_.empty()) qApp->installEventFilter(this);
+    accelerators_.push_back(key);
+    return shortcut;
+}
+
+bool CommandRouter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType()) return false;
+    if (QApplication::activeModalWidget() != nullptr) return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const QKeySequence pressed(
+        QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
+    for (const QKeySequence& accelerator : accelerators_) {
+        if (accelerator == pressed) {
+            // Not overridden: the shortcut takes the key before the focus widget sees it.
+            event->ignore();
+            return true;
+        }
+    }
+    return false;
 }
 
 CommandUi CommandRouter::Query(int id, const std::vector<CommandTarget*>& targets) {

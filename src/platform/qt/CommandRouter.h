@@ -39,6 +39,11 @@ class CommandRouter : public QObject {
     // A key that runs the command while `window` (with the given context) has it.
     QShortcut* AddShortcut(const QKeySequence& key, int id, QWidget* window,
                            Qt::ShortcutContext context = Qt::WindowShortcut);
+    // A key of the program's accelerator table, on `window`: it runs the command wherever the
+    // keyboard focus is in the program's windows (floaters, graphs, pages), also where the
+    // focus widget would keep the key for itself (an edit's own undo, copy and paste). While
+    // a modal dialog is up the dialog keeps its keys.
+    QShortcut* AddAccelerator(const QKeySequence& key, int id, QWidget* window);
 
     // The state the rules give the command now; it is not applied to the action.
     CommandUi Query(int id) const;
@@ -48,10 +53,15 @@ class CommandRouter : public QObject {
     // Runs the command when it is enabled now; false when disabled or nobody handles it.
     bool Execute(int id);
 
+  protected:
+    // Keeps the focus widget from taking an accelerator's key as its own shortcut.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     static CommandUi Query(int id, const std::vector<CommandTarget*>& targets);
 
     RoutingOrder order_;
     std::map<int, QAction*> actions_;
     std::map<const QAction*, int> ids_;
+    std::vector<QKeySequence> accelerators_;
 };
