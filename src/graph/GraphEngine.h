@@ -53,7 +53,7 @@ class CHf_GraphEngine {
     // once when there is none. Whatever is kept goes on the thread that drops it.
     void KeepUntilServed(std::shared_ptr<const void> keep);
     // Lets the worker finish the request in hand and joins it; what is still queued is
-    // dropped and its curves' done events are set, so no SetFunction waits for it.
+    // dropped and its curves' done events are set, and what was kept is let go.
     void Stop();
     // False from the moment Stop begins.
     bool IsRunning() const { return run_; }

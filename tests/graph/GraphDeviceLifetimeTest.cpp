@@ -229,9 +229,13 @@ TEST_F(GraphOnASlowLine, ADeviceReplacedMidGlideLivesUntilTheGlideHasEnded) {
     Band(0)->SetBypass(false);
     Band(0)->SetParams(40.0, 6.0, 2.0);
     CHf_ParGraph* curve = graph_->ParametricCurve(0);
+    // The band's own change messages served first: a glide asked for while its update is
+    // still pending would be dropped.
     ASSERT_TRUE(WaitFor([&] {
         QCoreApplication::sendPostedEvents();
-        return curve->IsEnabled() && curve->GetTargets().frequency == 40.0;
+        return graph_->Engine().GetPendingState(curve) == CHf_GraphEngine::PENDING_NONE &&
+               curve->GetDoneEvent().IsSet() && curve->IsEnabled() &&
+               curve->GetTargets().frequency == 40.0;
     }));
     watch_->gliding = curve;
 
@@ -244,6 +248,7 @@ TEST_F(GraphOnASlowLine, ADeviceReplacedMidGlideLivesUntilTheGlideHasEnded) {
     Mouse(QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
     ASSERT_EQ(graph_->GetDraggedCurve(), curve);
     Mouse(QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
+    ASSERT_NE(graph_->Engine().GetPendingState(curve), CHf_GraphEngine::PENDING_UPDATE);
     Mouse(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
     ASSERT_TRUE(WaitFor([&] { return !old->IsPresent(); }));
     // Into the second step before the graph hears of it, so that its glide outlives the
