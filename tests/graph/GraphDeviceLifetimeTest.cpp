@@ -18,8 +18,12 @@
 #include "bus/Opcodes.h"
 #include "graph/EQGraphCtrl.h"
 #include "graph/ParGraph.h"
+#include "graph/TrellGraphCtrl.h"
 #include "model/ParametricFunction.h"
 #include "model/eq/EQDevice.h"
+#include "model/xover/TrellOfflineDevice.h"
+#include "model/xover/TrellParametricFunction.h"
+#include "platform/CorvanixError.h"
 #include "platform/Event.h"
 #include "support/FrameBuilder.h"
 #include "support/PtyLine.h"
@@ -124,6 +128,72 @@ TEST_F(GraphDeviceLifetime, RebindingWhileASendHangsWaitsForNothing) {
     double now = 0;
     Band(0, 1)->GetParams(now, gain, q);
     EXPECT_DOUBLE_EQ(now, frequency);
+}
+
+// The simulated crossover on a line that can hang the same way.
+class HangingCrossover : public CTrellOfflineDevice {
+  public:
+    HangingCrossover(CSystem* system, std::shared_ptr<HangingLine> line)
+        : CTrellOfflineDevice(system), line_(std::move(line)) {}
+    void SimulateMessage(CSerialMessage* message) override {
+        if (message != &StatusPollMessage() && message != &LivePollMessage() && line_->holding) {
+            ++line_->waiting;
+            line_->gate.WaitFor(TEST_DEADLINE);
+            --line_->waiting;
+        }
+        CTrellOfflineDevice::SimulateMessage(message);
+    }
+
+  private:
+    std::shared_ptr<HangingLine> line_;
+};
+
+class CrossoverGraphLifetime : public GraphCtrlTest {
+  protected:
+    void TearDown() override { line_->gate.Set(); }
+
+    std::shared_ptr<HangingLine> line_ = std::make_shared<HangingLine>();
+};
+
+TEST_F(CrossoverGraphLifetime, LettingGoOf140QueuedCurvesWaitsForNothing) {
+    Start([line = line_](CSystem* system) { return new HangingCrossover(system, line); });
+    CDevice* device = system_->GetSlot(0);
+    device->CheckFirmware();
+    system_->SetActiveDevice(0, 4, false);
+    Flush();
+    auto* graph = Make<CTrellGraphCtrl>();
+    ASSERT_EQ(graph->GetSelectedChannel(), 4);
+    auto* band = dynamic_cast<CTrellParametricFunction*>(system_->GetFunction(0, 4, 1, 2));
+    ASSERT_NE(band, nullptr);
+    band->SetBypass(false);
+    band->SetParams(1000.0, 6.0, 2.0, 0);
+    Flush();
+    ASSERT_TRUE(WaitIdle(*graph));
+
+    // Output 1's first band glides and its first send hangs; every curve queues behind it.
+    line_->holding = true;
+    auto* curve = dynamic_cast<CHf_ParGraphBase*>(graph->ChannelCurves(4)[2]);
+    ASSERT_NE(curve, nullptr);
+    CHf_ParGraphBase::Targets targets = curve->GetTargets();
+    targets.frequency = 8000.0;
+    curve->SetTargets(targets);
+    curve->RequestGlide();
+    ASSERT_TRUE(WaitFor([&] { return line_->waiting == 1; }));
+    for (const auto& c : graph->Curves()) c->RequestUpdate();
+
+    graph->OnActiveDeviceChanged(0xFFFF, 0);  // no device active any more
+    // Back while the send still hangs, with every curve unbound and nothing left queued.
+    EXPECT_EQ(line_->waiting, 1);
+    EXPECT_EQ(graph->GetDeviceIndex(), 0xFFFF);
+    for (const auto& c : graph->Curves()) {
+        EXPECT_THROW(c->GetFunction(), CorvanixError);
+        EXPECT_EQ(graph->Engine().GetPendingState(c.get()), CHf_GraphEngine::PENDING_NONE);
+    }
+    // The device is kept for the glide step on its way, and let go once it has been served.
+    EXPECT_TRUE(device->HasViews());
+    line_->gate.Set();
+    EXPECT_TRUE(WaitFor([&] { return !device->HasViews(); }));
+    EXPECT_TRUE(WaitIdle(*graph));
 }
 
 // What a test learns of the equaliser objects made for the line below.
