@@ -31,6 +31,18 @@ class CSafeObQueue {
         entries_.pop_front();
         return object;
     }
+    // Removes and returns the oldest entry for which `match` holds, or nullptr.
+    template <typename Match>
+    T* RemoveFirst(Match match) {
+        std::lock_guard lock(mutex_);
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (!match(*it)) continue;
+            T* object = *it;
+            entries_.erase(it);
+            return object;
+        }
+        return nullptr;
+    }
     std::size_t Size() const {
         std::lock_guard lock(mutex_);
         return entries_.size();

@@ -238,6 +238,7 @@ void CHf_EQGraph::Glide() {
             ReportFailure();
             return;
         }
+        if (!StillBoundTo(eq)) return;  // rebound while solving: not ours to send any more
         {
             std::lock_guard lock(targetsLock_);
             adjusted_ = adjusted;

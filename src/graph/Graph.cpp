@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QPolygon>
-#include <chrono>
 
 #include "bus/Device.h"
 #include "graph/GraphEngine.h"
@@ -62,12 +61,15 @@ void CHf_Graph::RequestUpdate() {
 }
 
 void CHf_Graph::SetFunction(CDSPFunction* function) {
-    if (!done_.WaitFor(std::chrono::milliseconds(kBindWaitMs))) {
-        const bool idle = engine_ == nullptr || (!busy_ && engine_->GetPendingState(this) ==
-                                                               CHf_GraphEngine::PENDING_NONE);
-        if (!idle) throw CorvanixError("failed CHf_Graph::SetFunction()");
-        done_.Set();
+    if (function != nullptr && function_.load() == function) {
+        // Bound already (a re-announcement): a glide queued or running goes on.
+        snapshot_.reset();
+        RequestUpdate();
+        return;
     }
+    // What the engine still holds for the old binding is dropped, not waited for; a glide in
+    // hand ends at its next step, which no longer finds the curve bound to its function.
+    if (engine_ != nullptr) engine_->Cancel(this);
     function_ = function;
     snapshot_.reset();
     RequestUpdate();
@@ -77,6 +79,11 @@ CDSPFunction* CHf_Graph::GetFunction() const {
     CDSPFunction* function = function_.load();
     if (function == nullptr) throw CorvanixError("non-assigned DSP function for CHf_Graph");
     return function;
+}
+
+bool CHf_Graph::IsBoundToDeviceOf(const CDevice* device) const {
+    const CDSPFunction* function = function_.load();
+    return device != nullptr && function != nullptr && function->GetDevice() == device;
 }
 
 void CHf_Graph::MultiplyInto(ResponseArray& total) const {

@@ -18,6 +18,7 @@
 #include "platform/Event.h"
 #include "platform/qt/PopupMenu.h"
 
+class CDevice;
 class CDSPFunction;
 class CHf_GraphEngine;
 class QPainter;
@@ -40,7 +41,6 @@ class CHf_Graph {
     // Glides end after this many steps even when a function object rounds or clamps what it
     // is given, so that its values never equal the targets.
     static constexpr int kMaxGlideSteps = 200;
-    static constexpr int kBindWaitMs = 2000;
 
     CHf_Graph(QWidget* owner, const GraphMapping* mapping, CHf_GraphEngine* engine,
               HandleShape shape);
@@ -69,9 +69,10 @@ class CHf_Graph {
     virtual void Glide() {}
     virtual void Update() {}
 
-    // Binds (or with null unbinds) the function object once the engine is done with this
-    // curve; throws CorvanixError "failed CHf_Graph::SetFunction()" when it is not within
-    // kBindWaitMs, keeping the old binding.
+    // Binds (or with null unbinds) the function object and asks for an update; never waits.
+    // A request still queued for the old binding is dropped; one the engine has in hand may
+    // use the old function until its next glide step, so the owner keeps the old function's
+    // device until the engine has served it (CHf_GraphEngine::KeepUntilServed).
     void SetFunction(CDSPFunction* function);
     // Throws CorvanixError "non-assigned DSP function for CHf_Graph" when none is bound.
     CDSPFunction* GetFunction() const;
@@ -80,6 +81,8 @@ class CHf_Graph {
     bool IsBoundTo(const CDSPFunction* function) const {
         return function != nullptr && function_.load() == function;
     }
+    // Whether the bound function belongs to this device (GUI thread, device alive).
+    bool IsBoundToDeviceOf(const CDevice* device) const;
     bool IsHandleVisible() const { return handleVisible_; }
     void SetHandleVisible(bool visible) { handleVisible_ = visible; }
     bool IsEnabled() const { return enabled_; }
@@ -108,6 +111,9 @@ class CHf_Graph {
     bool IsBusy() const { return busy_; }
 
   protected:
+    // A glide's check before each step, made after the step's targets are read: false once
+    // the curve stands for another function (or none), and the glide then ends.
+    bool StillBoundTo(const CDSPFunction& function) const { return IsBoundTo(&function); }
     // The buffer a new response is worked out in (engine thread): no other thread reads it
     // until StoreResponse makes it the curve's response. One thread updates a curve at a time
     // (the engine serves one request per curve), so the buffer has a single writer.

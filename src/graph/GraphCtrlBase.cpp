@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "bus/Device.h"
+#include "bus/DeviceHold.h"
 #include "bus/System.h"
 #include "bus/WindowMessages.h"
 #include "graph/EQGraph.h"
@@ -98,38 +99,41 @@ LResult CGraphCtrlBase::OnActiveDeviceChanged(WParam index, LParam channel) {
     BindCurves(device_, static_cast<unsigned>(channel));
     // Let go of the old device only once no curve is bound to its functions: the last window
     // to let go of a replaced device deletes it.
-    if (previous != nullptr && previous != device) previous->RemoveView(this);
+    if (previous != nullptr && previous != device) LetGo(previous);
     update();
     return 0;
 }
 
 void CGraphCtrlBase::BindCurve(CHf_Graph& curve, std::uint16_t index, unsigned channel) {
+    CDSPFunction* function = nullptr;
     try {
-        curve.SetFunction(system_->GetFunction(index, static_cast<std::uint16_t>(channel),
-                                               curve.GetFunctionId(), deviceClass_));
+        function = system_->GetFunction(index, static_cast<std::uint16_t>(channel),
+                                        curve.GetFunctionId(), deviceClass_);
     } catch (...) {
-        try {
-            curve.SetFunction(nullptr);
-        } catch (...) {
-        }
+        // No such function: the curve is left unbound.
     }
+    curve.SetFunction(function);
 }
 
 void CGraphCtrlBase::OnDeviceReset() {
     if (attached_ == nullptr) return;
-    for (const auto& curve : curves_) {
-        try {
-            curve->SetFunction(nullptr);
-        } catch (...) {
-            // The others are still unbound.
-        }
-    }
+    for (const auto& curve : curves_) curve->SetFunction(nullptr);
     OnCurvesReleased();
     CDevice* device = attached_;
     attached_ = nullptr;
     device_ = kNoDevice;
-    device->RemoveView(this);
+    LetGo(device);
     update();
+}
+
+void CGraphCtrlBase::LetGo(CDevice* device) {
+    // No curve may keep a function of a device that can go from now on.
+    for (const auto& curve : curves_)
+        if (curve->IsBoundToDeviceOf(device)) curve->SetFunction(nullptr);
+    // The request the engine has in hand may still be a glide step on one of its functions:
+    // the device stays until that has been served. No wait here.
+    engine_.KeepUntilServed(std::make_shared<CDeviceHold>(device));
+    device->RemoveView(this);
 }
 
 void CGraphCtrlBase::UpdateCurveBoundTo(const std::vector<CHf_Graph*>& candidates,
@@ -278,7 +282,7 @@ void CGraphCtrlBase::OnMove(unsigned flags, QPoint point) {
             }
         }
     }
-    if (inPlot) ShowCursor(point);
+    if (inPlot && FollowsCursor()) ShowCursor(point);
 }
 
 void CGraphCtrlBase::ShowCursor(QPoint point) {

@@ -33,7 +33,8 @@ class QPainter;
 //
 // GUI thread only; the engine thread recomputes curve points and asks for repaints. While a
 // window is registered with a device that device outlives the registration, so the curves'
-// functions stay valid while they are bound.
+// functions stay valid while they are bound; a device the control lets go of is kept until
+// the engine has served the request it had in hand, which may still use one of its functions.
 class CGraphCtrlBase : public MessageWindow<QWidget> {
   public:
     // Where the cursor position is shown (the block-diagram page of the family).
@@ -73,6 +74,8 @@ class CGraphCtrlBase : public MessageWindow<QWidget> {
     virtual std::vector<CHf_Graph*> MouseCurves() const = 0;
     // Whether a left press is taken at all (on the plot or on "Flat").
     virtual bool TakesLeftPress() const { return true; }
+    // Whether moving over the plot moves the band highlight and the cursor readout.
+    virtual bool FollowsCursor() const { return true; }
     // The graphic-equaliser curve that "Flat" flattens; null when it flattens nothing.
     virtual CHf_EQGraph* FlatCurve() const = 0;
     // Draws the curves inside the plot (clipped to it, black behind).
@@ -97,8 +100,8 @@ class CGraphCtrlBase : public MessageWindow<QWidget> {
         Adopt(std::move(curve));
         return added;
     }
-    // Binds one curve to function (channel, its id) of the device; a failed lookup or binding
-    // unbinds it, so that no curve keeps a function of a device it no longer follows.
+    // Binds one curve to function (channel, its id) of the device; a failed lookup unbinds it,
+    // so that no curve keeps a function of a device it no longer follows. Never waits.
     void BindCurve(CHf_Graph& curve, std::uint16_t index, unsigned channel);
     // The first curve among the candidates bound to the object named in lParam gets an update,
     // unless it is gliding (its own glide steps announce every change).
@@ -128,6 +131,9 @@ class CGraphCtrlBase : public MessageWindow<QWidget> {
 
   private:
     void Adopt(std::unique_ptr<CHf_Graph> curve);
+    // Stops showing the device: unbinds what is still bound to it and removes this window from
+    // its views, keeping it alive until the engine has served the request it has in hand.
+    void LetGo(CDevice* device);
     void PaintFrame(QPainter& painter) const;
     void PaintGrid(QPainter& painter) const;
     void PaintFlatButton(QPainter& painter) const;

@@ -19,6 +19,34 @@ int CHf_GraphEngine::GetPendingState(CHf_Graph* curve) const {
     return entry == pending_.end() ? PENDING_NONE : entry->second;
 }
 
+void CHf_GraphEngine::Cancel(CHf_Graph* curve) {
+    if (curve == nullptr) return;
+    std::lock_guard lock(lock_);
+    const auto entry = pending_.find(curve);
+    if (entry != pending_.end() && entry->second != PENDING_NONE) {
+        std::unique_ptr<CPairRecord> record(
+            queue_.RemoveFirst([curve](const CPairRecord* r) { return r->curve == curve; }));
+        entry->second = PENDING_NONE;
+    }
+    if (inHand_ != curve) curve->GetDoneEvent().Set();
+}
+
+bool CHf_GraphEngine::IsInHand(const CHf_Graph* curve) const {
+    std::lock_guard lock(lock_);
+    return curve != nullptr && inHand_ == curve;
+}
+
+void CHf_GraphEngine::KeepUntilServed(std::shared_ptr<const void> keep) {
+    {
+        std::lock_guard lock(lock_);
+        if (inHand_ != nullptr) {
+            kept_.push_back(std::move(keep));
+            return;
+        }
+    }
+    keep.reset();  // nothing in hand: let go now, outside the lock
+}
+
 void CHf_GraphEngine::Request(CHf_Graph* curve, int kind) {
     if (curve == nullptr || !run_) return;
     {
@@ -47,12 +75,18 @@ void CHf_GraphEngine::Stop() {
         wake_.notify_all();
     }
     if (worker_.joinable()) worker_.join();
-    std::lock_guard lock(lock_);
-    while (CPairRecord* raw = queue_.Pop()) {
-        std::unique_ptr<CPairRecord> record(raw);
-        pending_[record->curve] = PENDING_NONE;
-        record->curve->GetDoneEvent().Set();
+    std::vector<std::shared_ptr<const void>> kept;
+    {
+        std::lock_guard lock(lock_);
+        while (CPairRecord* raw = queue_.Pop()) {
+            std::unique_ptr<CPairRecord> record(raw);
+            pending_[record->curve] = PENDING_NONE;
+            record->curve->GetDoneEvent().Set();
+        }
+        inHand_ = nullptr;
+        kept.swap(kept_);
     }
+    // The worker has ended: nothing it served can still need what was kept for it.
 }
 
 void CHf_GraphEngine::WorkerThread() {
@@ -72,6 +106,7 @@ void CHf_GraphEngine::WorkerThread() {
             int& entry = pending_[record->curve];
             state = entry;
             entry = PENDING_NONE;
+            inHand_ = record->curve;
         }
         CHf_Graph* curve = record->curve;
         // Update and Glide catch their own failures; this keeps the worker alive regardless.
@@ -85,6 +120,14 @@ void CHf_GraphEngine::WorkerThread() {
         } catch (...) {
         }
         curve->SetBusy(false);
-        curve->GetDoneEvent().Set();
+        std::vector<std::shared_ptr<const void>> served;
+        {
+            std::lock_guard lock(lock_);
+            inHand_ = nullptr;
+            curve->GetDoneEvent().Set();
+            // Everything was kept while this request was in hand.
+            served.swap(kept_);
+        }
+        // Let go outside the lock: what goes may be a device.
     }
 }

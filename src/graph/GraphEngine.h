@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "bus/SafeObQueue.h"
 
@@ -22,6 +24,9 @@ struct CPairRecord {
 //
 // The owning control stops the engine (Stop, or the destructor) before it deletes any curve:
 // a queued record or a running glide still points at its curve. Stop joins the worker.
+//
+// The request the worker has in hand may still use the function its curve was bound to when
+// it began; KeepUntilServed keeps what that function lives in (its device) until then.
 class CHf_GraphEngine {
   public:
     static constexpr int PENDING_NONE = 0;
@@ -39,8 +44,16 @@ class CHf_GraphEngine {
     void RequestGlide(CHf_Graph* curve);
     // The curve's pending state, PENDING_NONE when it never asked.
     int GetPendingState(CHf_Graph* curve) const;
+    // Drops the curve's queued request, if any. Its done event is set unless the worker has a
+    // request of the curve in hand, whose end sets it.
+    void Cancel(CHf_Graph* curve);
+    // Whether the worker is serving a request of this curve now.
+    bool IsInHand(const CHf_Graph* curve) const;
+    // Keeps `keep` until the request the worker has in hand now has been served; drops it at
+    // once when there is none. Whatever is kept goes on the thread that drops it.
+    void KeepUntilServed(std::shared_ptr<const void> keep);
     // Lets the worker finish the request in hand and joins it; what is still queued is
-    // dropped and its curves' done events are set, so no SetFunction waits for it.
+    // dropped and its curves' done events are set, and what was kept is let go.
     void Stop();
     // False from the moment Stop begins.
     bool IsRunning() const { return run_; }
@@ -54,6 +67,9 @@ class CHf_GraphEngine {
 
     mutable std::recursive_mutex lock_;  // the map, and each map change with its queue operation
     std::unordered_map<CHf_Graph*, int> pending_;
+    // Under lock_: the curve whose request is being served, and what is kept until it has been.
+    const CHf_Graph* inHand_ = nullptr;
+    std::vector<std::shared_ptr<const void>> kept_;
     CSafeObQueue<CPairRecord> queue_;
     std::atomic<bool> run_{true};
     std::mutex wakeMutex_;

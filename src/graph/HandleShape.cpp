@@ -27,6 +27,9 @@ const std::array<const char*, 7>& HandlePattern(HandleShape shape) {
 void DrawHandle(QPainter& painter, HandleShape shape, const QColor& colour, int x, int y) {
     const auto& pattern = HandlePattern(shape);
     painter.save();
+    // OR-ed into the picture: an outline pixel over a curve or a grid line shows both colours
+    // combined, and the rest of the cell (OR with black) stays as it is.
+    painter.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
     painter.setPen(colour);
     for (int row = 0; row < 7; ++row)
         for (int column = 0; column < 7; ++column)

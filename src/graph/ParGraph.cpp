@@ -169,6 +169,7 @@ void CHf_ParGraphBase::Glide() {
         ReadParams(function, current);
         for (int step = 0; step < kMaxGlideSteps; ++step) {
             const Targets target = GetTargets();
+            if (!StillBoundTo(function)) break;
             if (current.frequency == target.frequency && current.gain == target.gain &&
                 current.q == target.q && (!crossover_ || current.formFlag == target.formFlag))
                 break;

@@ -127,6 +127,7 @@ void CHf_PassFilterGraph::Glide() {
         ReadParams(function, current);
         for (int step = 0; step < kMaxGlideSteps; ++step) {
             const Targets target = GetTargets();
+            if (!StillBoundTo(function)) break;
             if (current.frequency == target.frequency && current.type == target.type &&
                 current.slope == target.slope)
                 break;

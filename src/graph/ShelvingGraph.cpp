@@ -103,6 +103,7 @@ void CHf_ShelvingGraph::Glide() {
         shelf.GetParams(current.frequency, current.gain, current.order);
         for (int step = 0; step < kMaxGlideSteps; ++step) {
             const Targets target = GetTargets();
+            if (!StillBoundTo(shelf)) break;
             if (current.frequency == target.frequency && current.gain == target.gain &&
                 current.order == target.order)
                 break;

@@ -43,6 +43,8 @@ class CTrellGraphCtrl : public CGraphCtrlBase {
     std::vector<CHf_Graph*> MouseCurves() const override;
     // Without a selected channel neither the plot nor "Flat" takes a press.
     bool TakesLeftPress() const override { return selected_ < CHANNELS; }
+    // Nor does it follow the cursor: the readout keeps what it showed.
+    bool FollowsCursor() const override { return selected_ < CHANNELS; }
     CHf_EQGraph* FlatCurve() const override;
     void DrawCurves(QPainter& painter) override;
     void BindCurves(std::uint16_t index, unsigned channel) override;

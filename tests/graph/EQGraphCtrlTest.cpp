@@ -15,6 +15,7 @@
 #include "graph/ShelvingGraph.h"
 #include "model/GraphicEQFunction.h"
 #include "model/ParametricFunction.h"
+#include "model/ShelvingFunction.h"
 
 namespace {
 
@@ -221,6 +222,25 @@ TEST_F(EQGraphCtrlTest, TheOverallResponseIsDrawnInWhiteAndFollowsEveryChange) {
     ASSERT_FALSE(graph_->ParametricCurve(4)->IsEnabled());
     EXPECT_EQ(Grab(*graph_).pixelColor(m.CurveX(k), overallY()), QColor(Qt::white));
     EXPECT_NE(overallY(), cut);
+}
+
+TEST_F(EQGraphCtrlTest, AHandleOverAGridLineShowsBothColoursCombined) {
+    // The bass shelf's handle at 100 Hz and +10 dB: its top row crosses the 100 Hz grid line.
+    auto* bass = dynamic_cast<CShelvingFunction*>(Function(13));
+    ASSERT_NE(bass, nullptr);
+    bass->SetBypass(false);
+    bass->SetParams(100.0, 10.0, 2);
+    Flush();
+    ASSERT_TRUE(WaitIdle(*graph_));
+    const GraphMapping& m = graph_->Layout().mapping;
+    const QPoint handle = graph_->BassCurve()->HandlePoint();
+    ASSERT_EQ(handle, QPoint(m.HandleX(100.0), m.HandleY(10.0)));
+    const QImage image = Grab(*graph_);
+    // Magenta ORed over the green grid; beside the line, magenta over black.
+    EXPECT_EQ(image.pixelColor(handle + QPoint(0, -3)), QColor(255, 128, 255));
+    EXPECT_EQ(image.pixelColor(handle + QPoint(-2, -3)), QColor(255, 0, 255));
+    // Inside the outline the picture is left as it was: the grid line runs on through it.
+    EXPECT_EQ(image.pixelColor(handle + QPoint(0, -1)), QColor(0, 128, 0));
 }
 
 TEST_F(EQGraphCtrlTest, DraggingABandsHandleMovesTheBandAndLeavesAnUndo) {

@@ -63,6 +63,9 @@ class GraphCtrlTest : public ::testing::Test {
     // Pixels of exactly this colour inside the rectangle of the image.
     static int CountPixels(const QImage& image, const QRect& area, const QColor& colour);
 
+    // Starts offline mode with the device the factory makes, in slot 0 and not yet active.
+    void Start(std::function<CDevice*(CSystem*)> make);
+
     MemoryProfile profile_;
     FakeUiServices ui_;
     std::unique_ptr<CSystem> system_;
@@ -73,6 +76,5 @@ class GraphCtrlTest : public ::testing::Test {
 
   private:
     QWidget* Host();
-    void Start(std::function<CDevice*(CSystem*)> make);
     void Place(CGraphCtrlBase& control);
 };

@@ -42,6 +42,7 @@ class GraphEngineTest : public ::testing::Test {
   protected:
     // Occupies the worker with a held update of `blocker`, so requests pile up behind it.
     void HoldWorker() {
+        blocker.gate.Reset();
         blocker.holdUpdates = true;
         engine->RequestUpdate(&blocker);
         ASSERT_TRUE(blocker.running.WaitFor(TEST_DEADLINE));
@@ -144,21 +145,65 @@ TEST(CurveBinding, BindingRequestsAnUpdate) {
     EXPECT_EQ(curve.GetFunction(), &band);
 }
 
-TEST(CurveBinding, RebindingWhileTheEngineHoldsTheCurveFailsAndKeepsTheOldBinding) {
-    GraphMapping mapping;
-    CHf_GraphEngine engine;
-    CountingCurve curve(&engine, &mapping);
+TEST_F(GraphEngineTest, RebindingDropsTheQueuedRequestWithoutWaiting) {
     CParametricFunction first;
     CParametricFunction second;
-    curve.holdUpdates = true;
-    curve.SetFunction(&first);
-    ASSERT_TRUE(curve.running.WaitFor(TEST_DEADLINE));
-    curve.RequestUpdate();  // pending behind the held one
-    EXPECT_THROW(curve.SetFunction(&second), CorvanixError);
-    EXPECT_EQ(curve.GetFunction(), &first);
-    curve.holdUpdates = false;
-    curve.gate.Set();
-    engine.Stop();
+    HoldWorker();
+    curve.SetFunction(&first);  // its update queues behind the held one
+    ASSERT_EQ(engine->GetPendingState(&curve), CHf_GraphEngine::PENDING_UPDATE);
+    // The worker is still held: a binding that waited for it would not return before the
+    // test lets it go, and one that gave up would keep the old function.
+    curve.SetFunction(&second);
+    EXPECT_EQ(curve.GetFunction(), &second);
+    EXPECT_EQ(engine->GetPendingState(&curve), CHf_GraphEngine::PENDING_UPDATE);
+    ReleaseWorker();
+    ASSERT_TRUE(curve.GetDoneEvent().WaitFor(TEST_DEADLINE));
+    engine->Stop();
+    EXPECT_EQ(curve.updates, 1);  // the one for the new binding; the dropped one never ran
+}
+
+TEST_F(GraphEngineTest, ACancelledCurveInHandIsDoneOnlyWhenItsRequestEnds) {
+    HoldWorker();
+    engine->RequestUpdate(&blocker);  // queued again behind the held run
+    engine->Cancel(&blocker);
+    EXPECT_EQ(engine->GetPendingState(&blocker), CHf_GraphEngine::PENDING_NONE);
+    EXPECT_TRUE(engine->IsInHand(&blocker));
+    EXPECT_FALSE(blocker.GetDoneEvent().IsSet());
+    engine->Cancel(&curve);  // nothing queued: done at once
+    EXPECT_TRUE(curve.GetDoneEvent().IsSet());
+    ReleaseWorker();
+    ASSERT_TRUE(blocker.GetDoneEvent().WaitFor(TEST_DEADLINE));
+    engine->Stop();
+    EXPECT_EQ(blocker.updates, 1);  // the cancelled request was not served
+}
+
+TEST_F(GraphEngineTest, WhatIsKeptGoesWhenTheRequestInHandHasBeenServed) {
+    auto idle = std::make_shared<int>(0);
+    std::weak_ptr<int> idleWatch = idle;
+    engine->KeepUntilServed(std::move(idle));
+    EXPECT_TRUE(idleWatch.expired());  // nothing in hand: let go at once
+
+    HoldWorker();
+    auto kept = std::make_shared<int>(1);
+    std::weak_ptr<int> keptWatch = kept;
+    engine->KeepUntilServed(std::move(kept));
+    EXPECT_FALSE(keptWatch.expired());
+    ReleaseWorker();
+    const auto deadline = std::chrono::steady_clock::now() + TEST_DEADLINE;
+    while (!keptWatch.expired() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_TRUE(keptWatch.expired());
+
+    HoldWorker();
+    auto atStop = std::make_shared<int>(2);
+    std::weak_ptr<int> atStopWatch = atStop;
+    engine->KeepUntilServed(std::move(atStop));
+    std::thread stopper([this] { engine->Stop(); });
+    while (engine->IsRunning() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ReleaseWorker();
+    stopper.join();
+    EXPECT_TRUE(atStopWatch.expired());
 }
 
 }  // namespace

@@ -86,14 +86,19 @@ void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.what; }
 
 class HandlePixels : public ::testing::TestWithParam<ShapeCase> {};
 
-// The outline pixels take the colour; every other pixel of the cell keeps the background.
-TEST_P(HandlePixels, DrawTheGivenPattern) {
+// Every pixel of a different colour, as under a curve or a grid line.
+QRgb Ground(int x, int y) { return qRgb(0, 10 * x, 12 * y); }
+
+// The handle is ORed into the picture: an outline pixel becomes its ground OR the colour, and
+// every other pixel of the cell keeps its ground.
+TEST_P(HandlePixels, OrTheGivenPatternIntoThePicture) {
     const ShapeCase& c = GetParam();
     QImage image(20, 20, QImage::Format_RGB32);
-    image.fill(Qt::black);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) image.setPixel(x, y, Ground(x, y));
     {
         QPainter painter(&image);
-        DrawHandle(painter, c.shape, QColor(255, 0, 0), 10, 8);
+        DrawHandle(painter, c.shape, QColor(255, 0, 32), 10, 8);
     }
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x) {
@@ -101,7 +106,8 @@ TEST_P(HandlePixels, DrawTheGivenPattern) {
             const int column = x - 7;
             const bool outline = row >= 0 && row < 7 && column >= 0 && column < 7 &&
                                  c.rows[static_cast<std::size_t>(row)][column] == '#';
-            ASSERT_EQ(image.pixel(x, y), outline ? qRgb(255, 0, 0) : qRgb(0, 0, 0))
+            const QRgb ground = Ground(x, y);
+            ASSERT_EQ(image.pixel(x, y), outline ? (ground | qRgb(255, 0, 32)) : ground)
                 << "pixel " << x << "," << y;
         }
 }

@@ -273,4 +273,28 @@ TEST_F(TrellGraphCtrlTest, WithoutAChannelThePlotShowsOnlyTheGrid) {
     EXPECT_FALSE(graph_->IsFlatPressed());
 }
 
+TEST_F(TrellGraphCtrlTest, WithoutAChannelTheCursorLeavesTheReadoutAndTheLabelsAlone) {
+    const GraphMapping& m = graph_->Layout().mapping;
+    Move(*graph_, {m.HandleX(1000.0), 120});
+    ASSERT_FALSE(readouts_.empty());
+    const std::size_t shown = readouts_.size();
+    const int band = graph_->GetHighlightedBand();
+    ASSERT_EQ(band, 16);
+
+    graph_->OnDeviceReset();  // detached: enabled still, no channel selected
+    ASSERT_TRUE(graph_->isEnabled());
+    for (const double frequency : {63.0, 250.0, 8000.0}) {
+        Move(*graph_, {m.HandleX(frequency), 200});
+        Flush();
+    }
+    EXPECT_EQ(readouts_.size(), shown);
+    EXPECT_EQ(graph_->GetHighlightedBand(), band);
+    EXPECT_EQ(graph_->GetHoverCurve(), nullptr);
+
+    Select(4);  // a channel again: the cursor is followed again
+    Move(*graph_, {m.HandleX(63.0), 200});
+    EXPECT_EQ(readouts_.size(), shown + 1);
+    EXPECT_EQ(graph_->GetHighlightedBand(), 4);
+}
+
 }  // namespace

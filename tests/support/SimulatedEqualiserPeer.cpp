@@ -1,5 +1,7 @@
 #include "support/SimulatedEqualiserPeer.h"
 
+#include <thread>
+
 #include "bus/BusConstants.h"
 #include "bus/Opcodes.h"
 #include "support/FrameBuilder.h"
@@ -24,7 +26,23 @@ SimulatedEqualiserPeer::SimulatedEqualiserPeer(std::uint16_t serial)
     identity[21] = 29;
     processor_.SetWords(IDENTITY, identity);
     processor_.SetStatusWords({0x8000, 0});
-    peer_.SetHandler([this](const PtyPeer::Frame& frame) { return Answer(frame); });
+    peer_.SetHandler([this](const PtyPeer::Frame& frame) {
+        PtyPeer::Reply reply = Answer(frame);
+        std::chrono::milliseconds delay{0};
+        {
+            std::lock_guard lock(lateMutex_);
+            if (late_ && late_(frame)) delay = lateBy_;
+        }
+        if (delay.count() > 0) std::this_thread::sleep_for(delay);  // the line is slow
+        return reply;
+    });
+}
+
+void SimulatedEqualiserPeer::SetLateReplies(std::function<bool(const PtyPeer::Frame&)> late,
+                                            std::chrono::milliseconds by) {
+    std::lock_guard lock(lateMutex_);
+    late_ = std::move(late);
+    lateBy_ = by;
 }
 
 SimulatedEqualiserPeer::~SimulatedEqualiserPeer() { peer_.Stop(); }

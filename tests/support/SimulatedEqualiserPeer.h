@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -42,11 +44,18 @@ class SimulatedEqualiserPeer {
     void Restart() { processor_.SetDiscoverable(true); }
     // The line itself, for a test that puts another talker on it for a while.
     PtyPeer& Line() { return peer_; }
+    // From now on the frames for which `late` holds are answered `by` after they came, as on a
+    // slow line; an empty `late` answers every frame at once again.
+    void SetLateReplies(std::function<bool(const PtyPeer::Frame&)> late,
+                        std::chrono::milliseconds by);
 
   private:
     PtyPeer::Reply Answer(const PtyPeer::Frame& frame);
     void Copy(std::uint32_t from, std::uint32_t to, std::size_t words);
 
     FakeProcessor processor_;
+    std::mutex lateMutex_;
+    std::function<bool(const PtyPeer::Frame&)> late_;
+    std::chrono::milliseconds lateBy_{0};
     PtyPeer peer_;  // last: its thread is stopped first
 };
