@@ -36,12 +36,14 @@ void CTrellDSP::SetupConfiguration(const ConfigImage& image) {
 
 void CTrellDSP::GetConfiguration() { throw CorvanixError("subclass should implement this..."); }
 
-void CTrellDSP::ReadImage(std::uint32_t address) {
-    if (device_ == nullptr) return;
+bool CTrellDSP::ReadImage(std::uint32_t address) {
+    if (device_ == nullptr) return false;
     ConfigImage image(IMAGE_VALUES);
     const auto words = image.Words();
-    if (device_->ReadMemory(address, static_cast<int>(words.size()), words.data()) != 0) return;
+    if (device_->ReadMemory(address, static_cast<int>(words.size()), words.data()) != 0)
+        return false;
     SetupConfiguration(image);
+    return true;
 }
 
 bool CTrellDSP::IsSectionBypassed(const ConfigImage& image, int section) {

@@ -94,8 +94,8 @@ class CTrellDSP : public CDSP {
 
   protected:
     // Reads the image at `address` and sets it up; a failed read leaves every object as it was
-    // (the failed exchange has already dropped the device).
-    void ReadImage(std::uint32_t address);
+    // (the failed exchange has already dropped the device) and gives false.
+    bool ReadImage(std::uint32_t address);
     static void WriteBypassBitmap(ConfigImage& image, const BypassBitmap& bitmap);
 
     // Building the tables and the map (InitSectionMap of the containers).

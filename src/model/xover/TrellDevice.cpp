@@ -188,9 +188,11 @@ void CTrellDevice::LoadConfiguration(bool withState) {
     PollingPause pause(system_);
     if (configurationLoaded_ == 0) {
         if (withState) state_->ReadStateBlock();
-        inputs_->GetConfiguration();
-        outputs_->GetConfiguration();
-        configurationLoaded_ = 1;
+        // A failed image read leaves the configuration not loaded, so that the next load
+        // reads both images again.
+        const bool inputsRead = inputs_->ReadConfigurationImage();
+        const bool outputsRead = outputs_->ReadConfigurationImage();
+        if (inputsRead && outputsRead) configurationLoaded_ = 1;
     }
     ReadPresetDirectory();
     std::array<std::uint16_t, CTrellOwnerLocks::BLOCK_A_WORDS> ownerA{};

@@ -50,6 +50,8 @@ class CTrellDevice : public CDevice {
     void CheckFirmware() override;
     // Both DSP programs and a factory reset of the configuration, with a progress window; on
     // the GUI thread. Without both programs among the program's images nothing is written.
+    // Tells the user when the download failed: no programs, or any step not taken by the
+    // device.
     void DownloadDSPFirmware() override;
     void RecallFactoryDefault() override;
     void OnStatusPoll() override;
@@ -163,10 +165,18 @@ class CTrellDevice : public CDevice {
     virtual void UploadFrontFirmware();
     // The DSP download from its first marker to the stored factory preset: programs (none
     // when `programs` is null), control words, section maps, default images, state block,
-    // owner blocks, links and presets. Writes are not checked; `progress` may be null.
-    void WriteFactoryImage(const ResourceStore* programs, ProgressSink* progress);
+    // owner blocks, links and presets. Every step is taken whatever became of the ones before
+    // it; false when any of them failed. `progress` may be null.
+    bool WriteFactoryImage(const ResourceStore* programs, ProgressSink* progress);
 
   private:
+    // The preset commands of the same names, with whether every exchange of theirs went
+    // through.
+    bool TryClearAllPresets();
+    bool TryWritePresetDirectory();
+    bool TryWritePresetEntry(int preset);
+    bool TryStorePreset(int preset, bool notify);
+
     CTrellPresetEntry* Entry(int preset) const;
     static void CheckPreset(int preset);
     // UWM_ACTIVE_DEVICE_CHANGED to the crossover windows: active index, selected channel.

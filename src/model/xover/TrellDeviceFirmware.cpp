@@ -50,9 +50,10 @@ const ResourceStore* trell_firmware::ProgramsOf(CSystem* system) {
     return nullptr;
 }
 
-void CTrellDevice::WriteFactoryImage(const ResourceStore* programs, ProgressSink* progress) {
-    const auto write = [this](std::uint32_t address, std::span<const std::uint16_t> words) {
-        WriteMemory(address, static_cast<int>(words.size()), words.data());
+bool CTrellDevice::WriteFactoryImage(const ResourceStore* programs, ProgressSink* progress) {
+    bool ok = true;
+    const auto write = [this, &ok](std::uint32_t address, std::span<const std::uint16_t> words) {
+        ok &= WriteMemory(address, static_cast<int>(words.size()), words.data()) == 0;
     };
     const auto writeMap = [&](const CTrellDSP& container, std::uint32_t address,
                               std::uint32_t sumAddress) {
@@ -87,13 +88,13 @@ void CTrellDevice::WriteFactoryImage(const ResourceStore* programs, ProgressSink
     std::array<std::uint16_t, 4> check{};
     steps.At(0);
     if (programs) {
-        inputs_->LoadProgram(*programs, tf::INPUT_PROGRAM_ID, tf::INPUT_PROGRAM_ADDRESS, check[0],
-                             check[2]);
+        ok &= inputs_->LoadProgram(*programs, tf::INPUT_PROGRAM_ID, tf::INPUT_PROGRAM_ADDRESS,
+                                   check[0], check[2]);
     }
     steps.At(1);
     if (programs) {
-        outputs_->LoadProgram(*programs, tf::OUTPUT_PROGRAM_ID, tf::OUTPUT_PROGRAM_ADDRESS,
-                              check[1], check[3]);
+        ok &= outputs_->LoadProgram(*programs, tf::OUTPUT_PROGRAM_ID, tf::OUTPUT_PROGRAM_ADDRESS,
+                                    check[1], check[3]);
     }
     steps.At(2);
     write(tf::PROGRAM_CHECK_ADDRESS, check);
@@ -105,7 +106,7 @@ void CTrellDevice::WriteFactoryImage(const ResourceStore* programs, ProgressSink
     writeDefaults(*inputs_, CTrellInputDSP::IMAGE_ADDRESS, tf::INPUT_SECOND_FORM_ADDRESS);
     writeDefaults(*outputs_, CTrellOutputDSP::IMAGE_ADDRESS, tf::OUTPUT_SECOND_FORM_ADDRESS);
 
-    state_->WriteDefaultStateBlock();
+    ok &= GetTrellState()->TryWriteDefaultStateBlock();
     steps.Next();
 
     // No owner any more; the tables in memory follow what the device now holds.
@@ -115,9 +116,10 @@ void CTrellDevice::WriteFactoryImage(const ResourceStore* programs, ProgressSink
     ResetLinks();
     write(LINK_TABLE_ADDRESS, links_.Words());
 
-    ClearAllPresets();
+    ok &= TryClearAllPresets();
     steps.Next();
-    StorePreset(1, false);
+    ok &= TryStorePreset(1, false);
+    return ok;
 }
 
 void CTrellDevice::DownloadDSPFirmware() {
@@ -125,22 +127,32 @@ void CTrellDevice::DownloadDSPFirmware() {
     // Both programs are looked up before anything is written: a device is never left
     // half-loaded for want of an image.
     const ResourceStore* programs = tf::ProgramsOf(system_);
-    if (programs == nullptr) return;
-
-    const std::unique_ptr<ProgressSink> window =
-        system_->GetUi().OpenProgressWindow(tf::DOWNLOAD_CAPTION, tf::DOWNLOAD_TEXT);
-    if (window) {
-        window->SetRange(0, tf::DOWNLOAD_STEPS);
-        window->SetStep(1);
+    UiServices& ui = system_->GetUi();
+    if (programs == nullptr) {
+        ui.ShowMessage(tf::DOWNLOAD_FAILED, MessageIcon::Exclamation);
+        return;
     }
-    PollingPause pause(system_);
-    WriteFactoryImage(programs, window.get());
-    if (window) window->SetPos(tf::DOWNLOAD_STEPS);
-    const std::array<std::uint16_t, 1> done{tf::MARKER_DONE};
-    WriteMemory(tf::MARKER_DONE_ADDRESS, 1, done.data());
-    CSerialMessage message(this);
-    message.BuildDownloadDone();
-    system_->SendAndWait(&message);
+
+    bool ok = false;
+    {
+        const std::unique_ptr<ProgressSink> window =
+            ui.OpenProgressWindow(tf::DOWNLOAD_CAPTION, tf::DOWNLOAD_TEXT);
+        if (window) {
+            window->SetRange(0, tf::DOWNLOAD_STEPS);
+            window->SetStep(1);
+        }
+        PollingPause pause(system_);
+        ok = WriteFactoryImage(programs, window.get());
+        if (window) window->SetPos(tf::DOWNLOAD_STEPS);
+        const std::array<std::uint16_t, 1> done{tf::MARKER_DONE};
+        ok &= WriteMemory(tf::MARKER_DONE_ADDRESS, 1, done.data()) == 0;
+        CSerialMessage message(this);
+        message.BuildDownloadDone();
+        system_->SendAndWait(&message);
+        ok &= message.GetResult() == CSerialMessage::RESULT_OK;
+    }
+    // Told once the window has gone and polling runs again.
+    if (!ok) ui.ShowMessage(tf::DOWNLOAD_FAILED, MessageIcon::Exclamation);
 }
 
 void CTrellDevice::UploadFrontFirmware() {

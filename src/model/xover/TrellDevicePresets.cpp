@@ -68,16 +68,20 @@ void CTrellDevice::ReadPresetDirectory() {
     spare_ = 1;
 }
 
-void CTrellDevice::ClearAllPresets() {
+void CTrellDevice::ClearAllPresets() { TryClearAllPresets(); }
+
+bool CTrellDevice::TryClearAllPresets() {
     {
         const auto lock = LockPresets();
         ResetPresetEntries(PRESETS, FactoryTime());
         pd::WriteLong(directory_, 0, pd::XO_VERSION);
     }
-    WritePresetDirectory();
+    return TryWritePresetDirectory();
 }
 
-void CTrellDevice::WritePresetDirectory() {
+void CTrellDevice::WritePresetDirectory() { TryWritePresetDirectory(); }
+
+bool CTrellDevice::TryWritePresetDirectory() {
     std::vector<std::uint16_t> words;
     {
         const auto lock = LockPresets();
@@ -85,13 +89,17 @@ void CTrellDevice::WritePresetDirectory() {
         words.resize(directory_.WordCount());
         for (std::size_t i = 0; i < words.size(); ++i) words[i] = directory_.Word(i);
     }
-    WriteMemory(DIRECTORY_ADDRESS, static_cast<int>(words.size()), words.data());
+    const bool written =
+        WriteMemory(DIRECTORY_ADDRESS, static_cast<int>(words.size()), words.data()) == 0;
     AnnounceActiveDevice();
+    return written;
 }
 
-void CTrellDevice::WritePresetEntry(int preset) {
+void CTrellDevice::WritePresetEntry(int preset) { TryWritePresetEntry(preset); }
+
+bool CTrellDevice::TryWritePresetEntry(int preset) {
     CheckPreset(preset);
-    if (system_ == nullptr) return;
+    if (system_ == nullptr) return false;
     CSerialMessage message(this);
     {
         // The frame takes the record and a new check word from the image.
@@ -99,6 +107,7 @@ void CTrellDevice::WritePresetEntry(int preset) {
         message.BuildTrellPresetEntryWrite(preset - 1);
     }
     system_->SendAndWait(&message);
+    return message.GetResult() == CSerialMessage::RESULT_OK;
 }
 
 void CTrellDevice::ClearPreset(int preset) {
@@ -107,16 +116,20 @@ void CTrellDevice::ClearPreset(int preset) {
     WritePresetEntry(preset);
 }
 
-void CTrellDevice::StorePreset(int preset, bool notify) {
+void CTrellDevice::StorePreset(int preset, bool notify) { TryStorePreset(preset, notify); }
+
+bool CTrellDevice::TryStorePreset(int preset, bool notify) {
     CheckPreset(preset);
-    if (system_ == nullptr) return;
+    if (system_ == nullptr) return false;
     CSerialMessage message(this);
     message.BuildPresetStore(serial_, type_, static_cast<std::uint16_t>(preset));
     system_->SendAndWait(&message);
-    WritePresetEntry(preset);
+    const bool stored = message.GetResult() == CSerialMessage::RESULT_OK;
+    const bool listed = TryWritePresetEntry(preset);
     GetTrellState()->SetCurrentPreset(static_cast<std::uint16_t>(preset));
     Entry(preset)->SetLoaded(false);
     if (notify) AnnounceActiveDevice();
+    return stored && listed;
 }
 
 void CTrellDevice::RecallPreset(int preset, bool mute) {

@@ -96,14 +96,16 @@ void CTrellDeviceState::ReadStateBlock() {
     }
 }
 
-void CTrellDeviceState::WriteDefaultStateBlock() {
+void CTrellDeviceState::WriteDefaultStateBlock() { TryWriteDefaultStateBlock(); }
+
+bool CTrellDeviceState::TryWriteDefaultStateBlock() {
     const ts::Block block = ts::FactoryBlock(device_->GetDeviceType());
     {
         std::lock_guard lock(mutex_);
         StoreText(label_, ts::ModelLabel(device_->GetDeviceType()));
         for (auto& name : names_) StoreText(name, "Label   ");
     }
-    device_->WriteMemory(ts::ADDRESS, static_cast<int>(ts::WORDS), block.data());
+    return device_->WriteMemory(ts::ADDRESS, static_cast<int>(ts::WORDS), block.data()) == 0;
 }
 
 int CTrellDeviceState::Send(CSerialMessage& message, bool announce) {

@@ -33,6 +33,8 @@ class CTrellDeviceState : public CDeviceState {
     void ParseStateBlock(const std::uint16_t* words) override;
     void ReadStateBlock() override;
     void WriteDefaultStateBlock() override;
+    // The same; whether the device took the block.
+    bool TryWriteDefaultStateBlock();
     void SetGroundLift(bool on) override;
     bool GetGroundLift() const override;
 

@@ -40,6 +40,7 @@ inline constexpr std::uint16_t FRONT_FIRMWARE_ID = 296;
 inline constexpr int DOWNLOAD_STEPS = 30;  // the download window's bar runs 0 to 30
 inline constexpr const char* DOWNLOAD_CAPTION = "Firmware update - dsp engine";
 inline constexpr const char* DOWNLOAD_TEXT = "Downloading DSP firmware, please wait...";
+inline constexpr const char* DOWNLOAD_FAILED = "The DSP firmware download failed.";
 inline constexpr const char* UPLOAD_CAPTION = "Firmware update - front controller";
 inline constexpr const char* UPLOAD_INITIALIZING = "Initializing Upload...";
 inline constexpr const char* UPLOAD_RUNNING = "Uploading firmware...";

@@ -160,7 +160,9 @@ void CTrellInputDSP::DefaultConfiguration(ConfigImage& image, bool bypassed) {
     }
 }
 
-void CTrellInputDSP::GetConfiguration() { ReadImage(IMAGE_ADDRESS); }
+void CTrellInputDSP::GetConfiguration() { ReadConfigurationImage(); }
+
+bool CTrellInputDSP::ReadConfigurationImage() { return ReadImage(IMAGE_ADDRESS); }
 
 CDSPFunction* CTrellInputDSP::GetFunction(int id, int channel) const {
     if (id == ID_INPUT_SOURCE) return inputSource_;

@@ -24,6 +24,9 @@ class CTrellInputDSP : public CTrellDSP {
     void DefaultConfiguration(ConfigImage& image, bool bypassed) override;
     // Reads the image at 0x40A100.
     void GetConfiguration() override;
+    // The same; false when the read failed: nothing is parsed then and the objects keep what
+    // they hold.
+    bool ReadConfigurationImage();
     void InitSectionMap() override;
     // Id 20 gives the input source whatever the channel; channels 0-3 the inputs' functions,
     // channels 4-11 the bass (13) and treble (14) of output channel - 4.

@@ -131,7 +131,9 @@ void CTrellOutputDSP::DefaultConfiguration(ConfigImage& image, bool bypassed) {
     for (std::size_t o = 0; o < OUTPUTS; ++o) image.SetFloat(OUTPUT_STRIDE * o + LEVEL, 1.0f);
 }
 
-void CTrellOutputDSP::GetConfiguration() { ReadImage(IMAGE_ADDRESS); }
+void CTrellOutputDSP::GetConfiguration() { ReadConfigurationImage(); }
+
+bool CTrellOutputDSP::ReadConfigurationImage() { return ReadImage(IMAGE_ADDRESS); }
 
 CDSPFunction* CTrellOutputDSP::GetFunction(int id, int channel) const {
     if (id < 0 || id >= FUNCTION_IDS || channel < 0 || channel >= static_cast<int>(OUTPUTS))

@@ -20,6 +20,9 @@ class CTrellOutputDSP : public CTrellDSP {
     void DefaultConfiguration(ConfigImage& image, bool bypassed) override;
     // Reads the image at 0x40B100.
     void GetConfiguration() override;
+    // The same; false when the read failed: nothing is parsed then and the objects keep what
+    // they hold.
+    bool ReadConfigurationImage();
     void InitSectionMap() override;
     // Channels are outputs 0-7.
     CDSPFunction* GetFunction(int id, int channel) const override;

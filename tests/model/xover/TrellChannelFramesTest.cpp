@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <vector>
@@ -406,5 +407,113 @@ TEST_F(TrellChannelFrames, LoadingTheConfigurationReadsBothImages) {
     EXPECT_FALSE(Fn<CTrellHighPassFunction>(device, 5, 11).IsBypassed());
     EXPECT_EQ(Fn<CTrellInputSourceFunction>(device, 0, 20).GetSource(), 1u);
 }
+
+// A configuration load whose image read fails part-way.
+struct FailedImageRead {
+    const char* name;
+    std::uint32_t image;  // the image whose last block goes unanswered
+};
+void PrintTo(const FailedImageRead& c, std::ostream* os) { *os << c.name; }
+
+class TrellFailedImageRead : public TrellChannelFrames,
+                             public ::testing::WithParamInterface<FailedImageRead> {
+  protected:
+    // What the test reads of each side: input A's source; output 2's band 4.
+    struct Seen {
+        std::uint32_t source = 0;
+        double gain = 0;
+        bool bypassed = false;
+        bool operator==(const Seen&) const = default;
+        friend void PrintTo(const Seen& s, std::ostream* os) {
+            *os << "{source " << s.source << ", gain " << s.gain << ", bypassed " << s.bypassed
+                << "}";
+        }
+    };
+    static Seen InputSide(CTrellDevice& device) {
+        return {Fn<CTrellInputSourceFunction>(device, 0, 20).GetSource(), 0, false};
+    }
+    static Seen OutputSide(CTrellDevice& device) {
+        auto& band = Fn<CTrellParametricFunction>(device, 5, 4);
+        double f = 0, g = 0, q = 0;
+        int flag = -1;
+        band.GetParams(f, g, q, flag);
+        // The gain comes back from float coefficients: compared to a thousandth of a dB.
+        return {0, std::round(g * 1000.0) / 1000.0, band.IsBypassed()};
+    }
+    std::size_t ImageReads() const {
+        std::size_t reads = 0;
+        for (const auto& p : Payloads(CommandWord(OP_READ_MEMORY))) {
+            const std::uint32_t address = static_cast<std::uint32_t>(p[0]) << 16 | p[1];
+            if (address >= CTrellInputDSP::IMAGE_ADDRESS && address < 0x40C100) ++reads;
+        }
+        return reads;
+    }
+};
+TEST_P(TrellFailedImageRead, IsNotParsedAndTheNextLoadReadsBothImagesAgain) {
+    // Both images as the factory makes them, with input A on source 1 and output 2's band 4
+    // designed and switched on.
+    LineFreeSystem scratch;
+    const auto model = scratch.Make(TYPE);
+    ConfigImage in(CTrellDSP::IMAGE_VALUES);
+    model->GetInputDSP()->DefaultConfiguration(in, false);
+    ConfigImage out(CTrellDSP::IMAGE_VALUES);
+    model->GetOutputDSP()->DefaultConfiguration(out, false);
+    auto& band = *dynamic_cast<CTrellParametricFunction*>(model->GetFunction(5, 4));
+    band.SetParams(2000.0, -9.0, 3.0, 0);
+    const auto values = band.GetSentValues();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        out.SetValue(i < 5 ? band.GetConfigIndex() + i : band.GetFlagIndex(), values[i]);
+    }
+    const std::size_t section = band.GetFunctionId();
+    out.SetValue(1020 + section / 32, out.Value(1020 + section / 32) & ~(1u << section % 32));
+    in.SetValue(759, 1);
+    FakeProcessor& processor = AddProcessor(SERIAL, TYPE);
+    const auto words = [](const ConfigImage& image) {
+        return std::vector<std::uint16_t>(image.Words().begin(), image.Words().end());
+    };
+    processor.SetWords(CTrellInputDSP::IMAGE_ADDRESS, words(in));
+    processor.SetWords(CTrellOutputDSP::IMAGE_ADDRESS, words(out));
+    CTrellDevice& device = Register();
+
+    const Seen inputRead{1, 0, false};
+    const Seen outputRead{0, -9.0, false};
+    const bool inputFails = GetParam().image == CTrellInputDSP::IMAGE_ADDRESS;
+    const Seen before = inputFails ? InputSide(device) : OutputSide(device);
+    ASSERT_NE(before, inputFails ? inputRead : outputRead) << "the image would change nothing";
+
+    // Fifteen blocks arrive, the sixteenth never does.
+    const std::uint32_t last = GetParam().image + 0xF00;
+    LeaveUnanswered([last](const std::vector<std::uint16_t>& w) {
+        return AddressesMemory(w, OP_READ_MEMORY, last, last + 0x100);
+    });
+    device.LoadConfiguration(false);
+    LeaveUnanswered({});
+    ASSERT_FALSE(Payloads(CommandWord(OP_READ_MEMORY)).empty());
+    EXPECT_EQ(device.GetConfigurationLoaded(), 0u);
+    if (inputFails) {
+        EXPECT_EQ(InputSide(device), before) << "nothing taken from the failed read";
+        EXPECT_EQ(OutputSide(device), outputRead);
+    } else {
+        EXPECT_EQ(InputSide(device), inputRead);
+        EXPECT_EQ(OutputSide(device), before) << "nothing taken from the failed read";
+    }
+
+    ClearLog();
+    device.LoadConfiguration(false);
+    EXPECT_EQ(device.GetConfigurationLoaded(), 1u);
+    EXPECT_EQ(ImageReads(), 32u) << "both images read again";
+    EXPECT_EQ(InputSide(device), inputRead);
+    EXPECT_EQ(OutputSide(device), outputRead);
+
+    ClearLog();
+    device.LoadConfiguration(false);
+    EXPECT_EQ(ImageReads(), 0u) << "loaded: not read a third time";
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, TrellFailedImageRead,
+                         ::testing::Values(FailedImageRead{"Input", CTrellInputDSP::IMAGE_ADDRESS},
+                                           FailedImageRead{"Output",
+                                                           CTrellOutputDSP::IMAGE_ADDRESS}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

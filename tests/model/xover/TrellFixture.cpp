@@ -57,11 +57,17 @@ TrellFixture::TrellFixture() : all_(&windows_, CLASS_MASK_ALL) {
     SystemServices services;
     services.profile = &profile_;
     services.ui = &ui_;
+    services.resources = &resources_;
     services.makePort = [this] {
         auto port = std::make_unique<FakeSerialPort>();
         port->SetResponder([this](const std::vector<std::uint8_t>& frame) {
             if (onFrame_) onFrame_(frame);
             LogFrame(frame);
+            {
+                std::lock_guard lock(unansweredMutex_);
+                if (unanswered_ && unanswered_(FrameBuilder::Words(frame)))
+                    return std::vector<std::uint8_t>{};
+            }
             return processor_ ? processor_->Answer(frame) : std::vector<std::uint8_t>{};
         });
         return port;
@@ -165,4 +171,16 @@ std::vector<std::vector<std::uint16_t>> TrellFixture::Payloads(std::uint16_t com
 void TrellFixture::ClearLog() {
     std::lock_guard lock(logMutex_);
     log_.clear();
+}
+
+void TrellFixture::LeaveUnanswered(RequestFilter which) {
+    std::lock_guard lock(unansweredMutex_);
+    unanswered_ = std::move(which);
+}
+
+bool AddressesMemory(const std::vector<std::uint16_t>& words, std::uint16_t opcode,
+                     std::uint32_t first, std::uint32_t end) {
+    if (words.size() < 8 || OpcodeOf(words[2]) != opcode) return false;
+    const std::uint32_t address = static_cast<std::uint32_t>(words[5]) << 16 | words[6];
+    return address >= first && address < end;
 }

@@ -15,6 +15,7 @@
 #include "support/FakeProcessor.h"
 #include "support/FakeSerialPort.h"
 #include "support/FakeUiServices.h"
+#include "support/MemoryResourceStore.h"
 #include "support/RecordingTarget.h"
 #include "support/TestDeadline.h"
 
@@ -30,6 +31,13 @@ std::vector<std::uint16_t> DirectoryWords(const std::vector<DirectoryRecord>& re
                                           std::uint32_t version = 0x01000000);
 // The complement of the 16-bit sum of the first 604 words, as the device expects it.
 std::uint16_t DirectoryCheck(const std::vector<std::uint16_t>& words);
+
+// Picks request frames, given as words.
+using RequestFilter = std::function<bool(const std::vector<std::uint16_t>&)>;
+// Whether a request reads or writes (`opcode`) device memory from `first` up to, not including,
+// `end`.
+bool AddressesMemory(const std::vector<std::uint16_t>& words, std::uint16_t opcode,
+                     std::uint32_t first, std::uint32_t end);
 
 // A device manager with no line: every exchange of the devices made here reads as a time-out.
 struct LineFreeSystem {
@@ -69,6 +77,9 @@ class TrellFixture : public ::testing::Test {
     std::size_t StatusPollsLocked(std::uint16_t serial) const;
     // Waits, under logMutex_, until `holds` is true of the log; false at the test deadline.
     bool WaitForLog(const std::function<bool()>& holds) const;
+    // Requests (as words) that the processor leaves unanswered, retries included; none when
+    // empty. They are logged all the same.
+    void LeaveUnanswered(RequestFilter which);
 
     MemoryProfile profile_;
     FakeUiServices ui_;
@@ -79,7 +90,12 @@ class TrellFixture : public ::testing::Test {
     mutable std::condition_variable logged_;
     std::vector<std::vector<std::uint8_t>> log_;
     std::unique_ptr<FakeProcessor> processor_;
+    MemoryResourceStore resources_;  // empty unless a test fills it
     RecordingTarget windows_;
     CNotifyTarget all_;
     std::unique_ptr<CSystem> system_;
+
+  private:
+    mutable std::mutex unansweredMutex_;
+    RequestFilter unanswered_;
 };

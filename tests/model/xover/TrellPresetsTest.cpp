@@ -9,6 +9,7 @@
 #include "bus/Opcodes.h"
 #include "platform/CorvanixError.h"
 #include "support/FrameBuilder.h"
+#include "support/StandInResources.h"
 
 namespace {
 
@@ -233,6 +234,8 @@ class TrellFirmwareCheck : public TrellPresets,
 
 TEST_P(TrellFirmwareCheck, DecidesFromIdentityAndStatus) {
     const FirmwareCase& c = GetParam();
+    // As in the program, the DSP programs are there for a download that the check starts.
+    AddStandInImages(resources_);
     FakeProcessor& processor = AddProcessor(21, 2);
     processor.SetWords(DIRECTORY, StageDirectory());
     processor.SetWords(0x402004, {c.controller, c.firmware});
