@@ -5,10 +5,11 @@
 
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QThread>
 #include <QTreeWidget>
+#include <atomic>
 #include <filesystem>
-#include <set>
+#include <memory>
 
 #include "EqualiserProgram.h"
 #include "app/CommandIds.h"
@@ -17,31 +18,84 @@
 #include "bus/Preset.h"
 #include "bus/System.h"
 #include "bus/WindowMessages.h"
+#include "platform/Event.h"
 
 namespace {
 
-// What the GUI thread sees of the fake's progress window while a transfer runs: each position
-// and step count it found the window at.
-class ProgressWatch {
+// The fake user interface whose progress windows prove, at every change, that the GUI thread
+// is free to paint meanwhile: each change from another thread waits for a round trip through
+// the GUI thread's event queue. A change made on the GUI thread itself is counted as blocking.
+class PaintingUi : public ShellUiServices {
   public:
-    explicit ProgressWatch(const FakeUiServices& ui) {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this, &ui] {
-            const FakeUiServices::Progress progress = ui.WindowProgress();
-            if (progress.open) seen.insert({progress.pos, progress.steps});
-        });
-        timer_.start();
+    std::atomic<int> roundTrips{0};
+    std::atomic<int> blocked{0};
+
+    // The fake opens a window with a caption through this one.
+    using ShellUiServices::OpenProgressWindow;
+    std::unique_ptr<ProgressSink> OpenProgressWindow(const std::string& text) override {
+        return std::make_unique<Sink>(*this, ShellUiServices::OpenProgressWindow(text));
     }
-    std::set<std::pair<int, int>> seen;
 
   private:
-    QTimer timer_;
+    class Sink : public ProgressSink {
+      public:
+        Sink(PaintingUi& ui, std::unique_ptr<ProgressSink> inner)
+            : ui_(ui), inner_(std::move(inner)) {}
+        void SetRange(int lower, int upper) override { inner_->SetRange(lower, upper); }
+        void SetPos(int position) override {
+            inner_->SetPos(position);
+            RoundTrip();
+        }
+        void SetStep(int step) override { inner_->SetStep(step); }
+        void StepIt() override {
+            inner_->StepIt();
+            RoundTrip();
+        }
+        void SetText(const std::string& text) override { inner_->SetText(text); }
+
+      private:
+        void RoundTrip() {
+            if (QThread::currentThread() == qApp->thread()) {
+                ++ui_.blocked;
+                return;
+            }
+            auto served = std::make_shared<Event>(true, false);
+            QMetaObject::invokeMethod(
+                qApp, [served] { served->Set(); }, Qt::QueuedConnection);
+            if (served->WaitFor(TEST_DEADLINE)) ++ui_.roundTrips;
+        }
+        PaintingUi& ui_;
+        std::unique_ptr<ProgressSink> inner_;
+    };
 };
 
-class ProgressWindowTransfers : public EqualiserProgram {};
+class ProgressWindowTransfers : public EqualiserProgram {
+  protected:
+    // As StartEqualiser, with the user interface above.
+    void Start() {
+        ShellServices services = Services();
+        services.system.ui = &ui;
+        services.system.makePort = [] { return std::make_unique<PosixSerialPort>(); };
+        services.system.makeDevice = &MakeEQDevice;
+        services.system.resources = &resources_;
+        const std::string path = peer_.SlavePath();
+        services.listSerialPorts = [path] { return std::vector<std::string>{path}; };
+        profile_.WriteProfileString("COM", "port", path);
+        app_ = std::make_unique<CMainApp>(services);
+        ASSERT_TRUE(app_->InitInstance());
+        ASSERT_TRUE(WaitForDevices(1));
+        ASSERT_TRUE(WaitForActive(0));
+    }
+    void ExpectPaintedThroughout(int atLeast) {
+        EXPECT_EQ(ui.blocked, 0) << "the transfer ran on the GUI thread";
+        EXPECT_GE(ui.roundTrips, atLeast) << "the GUI thread was not free while it ran";
+    }
+
+    PaintingUi ui;
+};
 
 TEST_F(ProgressWindowTransfers, TheDspDownloadAdvancesOnScreenAndThePagesReadItsResult) {
-    StartEqualiser();
+    Start();
     // A band switched on and moved: the factory image the download writes has it off.
     CParametricFunction& band = Function<CParametricFunction>(0, 1);
     band.SetBypass(false);
@@ -49,20 +103,20 @@ TEST_F(ProgressWindowTransfers, TheDspDownloadAdvancesOnScreenAndThePagesReadIts
     band.SetParams(moved[0], moved[1], moved[2]);
     ASSERT_EQ(Band(0, 1), moved);
 
-    ProgressWatch watch(ui_);
-    ui_.SetAnswer(MessageResult::Ok);  // the warning before the download
+    ui.SetAnswer(MessageResult::Ok);  // the warning before the download
     ASSERT_TRUE(Router().Execute(ID_DSP_DOWNLOAD));
 
-    ASSERT_FALSE(ui_.ProgressWindowCaptions().empty());
-    EXPECT_EQ(ui_.ProgressWindowCaptions().back(), "Firmware update - dsp engine");
-    EXPECT_GE(watch.seen.size(), 3u) << "the GUI thread never saw the download advance";
+    ASSERT_FALSE(ui.ProgressWindowCaptions().empty());
+    EXPECT_EQ(ui.ProgressWindowCaptions().back(), "Firmware update - dsp engine");
+    EXPECT_EQ(ui.WindowProgress().pos, 30);
+    ExpectPaintedThroughout(30);
     // The processor was reset to its factory configuration, and the model has read it again.
     EXPECT_TRUE(band.IsBypassed());
     EXPECT_NE(Band(0, 1), moved);
 }
 
 TEST_F(ProgressWindowTransfers, ASinglePresetSaveAdvancesOnScreen) {
-    StartEqualiser();
+    Start();
     auto* page = dynamic_cast<CPresetForm*>(View().GetPresetsFloater()->Page());
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return page->List()->topLevelItemCount() > 0; }));
@@ -73,13 +127,13 @@ TEST_F(ProgressWindowTransfers, ASinglePresetSaveAdvancesOnScreen) {
     ASSERT_TRUE(page->Button(CPresetForm::STORE_TO_DISK)->isEnabled());
     QTemporaryDir folder;
     const std::string path = folder.filePath("first.m20sp").toStdString();
-    ui_.QueueFileAnswer(path);
+    ui.QueueFileAnswer(path);
 
-    ProgressWatch watch(ui_);
     page->Button(CPresetForm::STORE_TO_DISK)->click();
-    EXPECT_GE(watch.seen.size(), 2u) << "the GUI thread never saw the save advance";
     EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_TRUE(ui_.Messages().empty());
+    EXPECT_TRUE(ui.Messages().empty());
+    EXPECT_FALSE(ui.WindowProgress().open);
+    ExpectPaintedThroughout(1);
 }
 
 }  // namespace
