@@ -12,13 +12,18 @@ std::string Format(const char* format, Args... args) {
 
 int High(std::uint16_t word) { return word >> 8; }
 int Low(std::uint16_t word) { return word & 0xFF; }
+// A version made of two identity words, high word first; the front controller keeps it in
+// 16 bits, so the high word's own high byte falls away.
+int Version16(std::uint16_t high, std::uint16_t low) {
+    return static_cast<std::uint16_t>(high * 256u + low);
+}
 }  // namespace
 
 std::string DeviceIdentityText(const std::array<std::uint16_t, 43>& w) {
     std::string text = Format("Serial Number\n   %05d\n\n", static_cast<int>(w[0]));
     text += Format("FUJ : %d/%02x.%02x\n", static_cast<int>(w[2]), High(w[3]), Low(w[3]));
     text += Format("DSP :%d\n", static_cast<int>(w[21]));
-    text += Format("PIC :%d-%d-%02X.%02X\n", w[34] * 256 + w[35], w[38] * 256 + w[39],
+    text += Format("PIC :%d-%d-%02X.%02X\n", Version16(w[34], w[35]), Version16(w[38], w[39]),
                    static_cast<int>(w[40]), static_cast<int>(w[41]));
     text += "Battery :";
     const char first = static_cast<char>(High(w[33]));

@@ -2,16 +2,29 @@
 
 #include <QPainter>
 #include <QPointer>
+#include <functional>
 
 #include "app/CommandIds.h"
 #include "app/DeviceQuestionGate.h"
 #include "app/DeviceView.h"
 #include "app/ShellMessages.h"
 #include "bus/Device.h"
+#include "bus/DeviceHold.h"
 #include "bus/DeviceState.h"
 #include "bus/System.h"
 #include "bus/WindowMessages.h"
 #include "platform/UiServices.h"
+#include "platform/qt/RunBesideEventLoop.h"
+
+namespace {
+// A device's firmware work (the check, which may download, and the download itself) runs beside
+// the event loop, so that its progress window paints and advances; the device is held, so that
+// one replaced in its slot meanwhile is not deleted under the work.
+void RunDeviceWork(CDevice& device, const std::function<void(CDevice&)>& work) {
+    const CDeviceHold hold(&device);
+    RunBesideEventLoop([&] { work(device); });
+}
+}  // namespace
 
 COverViewForm::COverViewForm(QWidget* parent)
     : CSystemClientForm(parent), target_(this, CLASS_MASK_BOTH) {
@@ -61,7 +74,7 @@ void COverViewForm::CheckDevicesAtStart() {
     for (int i = 0; i < TILES; ++i) {
         CDevice* device = system->GetSlot(i);
         try {
-            if (device->IsPresent()) device->CheckFirmware();
+            if (device->IsPresent()) RunDeviceWork(*device, [](CDevice& d) { d.CheckFirmware(); });
         } catch (...) {
         }
         tiles_[static_cast<std::size_t>(i)]->SetDevice(device);
@@ -124,7 +137,7 @@ LResult COverViewForm::OnDeviceAdded(WParam slot) {
     }
     try {
         CDevice* device = system->GetSlot(static_cast<int>(slot));
-        device->CheckFirmware();
+        RunDeviceWork(*device, [](CDevice& d) { d.CheckFirmware(); });
         tiles_[slot]->SetDevice(device);
         if (system->GetActiveDevice(nullptr) == DEVICE_INDEX_NONE && device->IsValid()) {
             if (device->GetDeviceClass() == DEVICE_CLASS_EQ) {
@@ -187,7 +200,12 @@ void COverViewForm::OnDspDownload() {
     // No status poll or discovery may run into the download; both resume whatever happens.
     system->SetPolling(false);
     try {
-        system->GetDeviceObject(-1, CLASS_MASK_ALL)->DownloadDSPFirmware();
+        RunDeviceWork(*system->GetDeviceObject(-1, CLASS_MASK_ALL), [](CDevice& device) {
+            device.DownloadDSPFirmware();
+            // The processor now holds its factory configuration: the pages show it once the
+            // device has read it again, as after its registration.
+            if (device.IsPresent() && device.IsValid()) device.ReloadConfiguration();
+        });
     } catch (...) {
     }
     system->SetPolling(true);

@@ -15,8 +15,10 @@
 #include "app/ThreeButtonDialog.h"
 #include "app/TrellFamily.h"
 #include "bus/Device.h"
+#include "bus/DeviceHold.h"
 #include "bus/System.h"
 #include "platform/qt/DialogUnits.h"
+#include "platform/qt/RunBesideEventLoop.h"
 
 namespace {
 struct ButtonPlace {
@@ -317,7 +319,11 @@ void CPresetForm::OnStoreToDisk() {
         return;
     }
     try {
-        if (CDevice* device = Device()) device->StorePresetToDisk(*row + 1);
+        if (CDevice* device = Device()) {
+            // Beside the event loop, so that the transfer's progress window paints.
+            const CDeviceHold hold(device);
+            RunBesideEventLoop([device, preset = *row + 1] { device->StorePresetToDisk(preset); });
+        }
     } catch (...) {
     }
 }
@@ -331,9 +337,12 @@ void CPresetForm::OnRecallFromDisk() {
         return;
     }
     try {
-        CDevice* device = Device();
-        if (device != nullptr && device->RecallPresetFromDisk(*row + 1)) {
-            device->RecallPreset(*row + 1, choice == 2);
+        if (CDevice* device = Device()) {
+            // Beside the event loop, so that the transfer's progress window paints.
+            const CDeviceHold hold(device);
+            RunBesideEventLoop([device, preset = *row + 1, muted = choice == 2] {
+                if (device->RecallPresetFromDisk(preset)) device->RecallPreset(preset, muted);
+            });
         }
     } catch (...) {
     }

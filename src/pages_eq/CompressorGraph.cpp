@@ -46,12 +46,12 @@ void CCompressorGraph::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     const QPalette& palette = this->palette();
     painter.fillRect(rect(), GetSystemColor(SystemColor::ButtonFace, palette));
-    // Sunken 3-D frame.
-    const QRect frame = rect().adjusted(0, 0, -1, -1);
-    painter.setPen(GetSystemColor(SystemColor::DarkShadow3D, palette));
+    // Raised 3-D frame on the outermost pixels: light from the top left.
+    const QRect frame = rect();
+    painter.setPen(Qt::white);
     painter.drawLine(frame.topLeft(), frame.topRight());
     painter.drawLine(frame.topLeft(), frame.bottomLeft());
-    painter.setPen(Qt::white);
+    painter.setPen(GetSystemColor(SystemColor::DarkShadow3D, palette));
     painter.drawLine(frame.bottomLeft(), frame.bottomRight());
     painter.drawLine(frame.topRight(), frame.bottomRight());
 

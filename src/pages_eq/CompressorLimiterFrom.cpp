@@ -43,6 +43,9 @@ std::size_t P(CompressorParam param) { return static_cast<std::size_t>(param); }
 QString QText(const std::string& text) { return QString::fromStdString(text); }
 }  // namespace
 
+// First of all: the bus worker may be posting to this page until it has left the lists.
+CCompressorLimiterFrom::~CCompressorLimiterFrom() { StopNotifications(); }
+
 CCompressorLimiterFrom::CCompressorLimiterFrom(QWidget* parent)
     : CEQLiveForm(parent, UWM_COMPRESSOR_CHANGED) {
     resize(DialogRect(0, 0, WIDTH_DU, HEIGHT_DU).size());

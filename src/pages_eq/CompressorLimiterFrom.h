@@ -23,13 +23,14 @@ class QSlider;
 // two-band form, with a transfer graph and a gain-reduction meter per band. The up-down
 // controls hold the values; a slider copies its position into its up-down control, and every
 // change writes all values into the function and sends it. GUI thread only.
-class CCompressorLimiterFrom : public CEQLiveForm {
+class CCompressorLimiterFrom final : public CEQLiveForm {
   public:
     static constexpr int WIDTH_DU = 512;
     static constexpr int HEIGHT_DU = 278;
     static constexpr int BANDS = 2;
 
     explicit CCompressorLimiterFrom(QWidget* parent = nullptr);
+    ~CCompressorLimiterFrom() override;
     void LoadFromDevice() override;
     void SendToDevice();
     void OnLiveData(const MemBlock& reply) override;

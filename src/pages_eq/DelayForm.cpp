@@ -42,10 +42,8 @@ constexpr std::array<const char*, 5> EDIT_UNITS{"ms", "meters", "feet", "\u00B0C
 
 CDelayForm::CDelayForm(QWidget* parent, Profile* profile)
     : CEQClientForm(parent), profile_(profile), target_(this, DEVICE_CLASS_EQ) {
-    const int tenths = profile_ ? profile_->GetProfileInt("", delay::TEMPERATURE_ENTRY,
-                                                          delay::DEFAULT_TEMPERATURE_TENTHS)
-                                : delay::DEFAULT_TEMPERATURE_TENTHS;
-    temperature_ = delay::TemperatureFromTenths(tenths);
+    storedTenths_ = StoredTenths();
+    temperature_ = delay::TemperatureFromTenths(storedTenths_);
     speed_ = delay::SpeedOfSound(temperature_);
 
     resize(DialogRect(0, 0, WIDTH_DU, HEIGHT_DU).size());
@@ -73,14 +71,14 @@ CDelayForm::CDelayForm(QWidget* parent, Profile* profile)
             upDown->SetRange(-500, 500);
             celsiusUpDown_ = upDown;
             connect(upDown, &CUpDownCtrl::Scrolled, this, [this, upDown] {
-                SetTemperature(upDown->Pos() * 0.1, true);
+                ChangeTemperature(upDown->Pos() * 0.1);
                 SendDelay();
             });
         } else {
             upDown->SetRange(-580, 1220);
             fahrenheitUpDown_ = upDown;
             connect(upDown, &CUpDownCtrl::Scrolled, this, [this, upDown] {
-                SetTemperature(delay::ToCelsius(upDown->Pos() * 0.1), true);
+                ChangeTemperature(delay::ToCelsius(upDown->Pos() * 0.1));
                 SendDelay();
             });
         }
@@ -109,13 +107,32 @@ CDelayForm::CDelayForm(QWidget* parent, Profile* profile)
 }
 
 CDelayForm::~CDelayForm() {
+    // The temperature is stored when the user changes it, not here: the crossover delay page
+    // keeps the same value, and a page closing later must not put back what it read at start.
     if (CSystem* system = GetSystem(); system != nullptr && registered_) {
         system->RemoveView(&target_);
     }
-    if (profile_) {
-        profile_->WriteProfileInt("", delay::TEMPERATURE_ENTRY,
-                                  delay::TemperatureTenths(temperature_));
+}
+
+int CDelayForm::StoredTenths() const {
+    return profile_ ? profile_->GetProfileInt("", delay::TEMPERATURE_ENTRY,
+                                              delay::DEFAULT_TEMPERATURE_TENTHS)
+                    : delay::DEFAULT_TEMPERATURE_TENTHS;
+}
+
+void CDelayForm::ChangeTemperature(double celsius) {
+    SetTemperature(celsius, true);
+    storedTenths_ = delay::TemperatureTenths(temperature_);
+    if (profile_) profile_->WriteProfileInt("", delay::TEMPERATURE_ENTRY, storedTenths_);
+}
+
+void CDelayForm::showEvent(QShowEvent* event) {
+    // The other family's delay page may have changed the shared temperature meanwhile.
+    if (const int tenths = StoredTenths(); tenths != storedTenths_ && !pending_) {
+        storedTenths_ = tenths;
+        SetTemperature(delay::TemperatureFromTenths(tenths), true);
     }
+    CEQClientForm::showEvent(event);
 }
 
 void CDelayForm::OnInitialUpdate() {
@@ -198,10 +215,10 @@ void CDelayForm::Apply() {
             ShowDelay(delay::SamplesFromFeet(edits_[2]->GetValue(), speed_));
             break;
         case ID_CELSIUS:
-            SetTemperature(edits_[3]->GetValue(), true);
+            ChangeTemperature(edits_[3]->GetValue());
             break;
         case ID_FAHRENHEIT:
-            SetTemperature(delay::ToCelsius(edits_[4]->GetValue()), true);
+            ChangeTemperature(delay::ToCelsius(edits_[4]->GetValue()));
             break;
         default:
             break;

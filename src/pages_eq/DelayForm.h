@@ -31,7 +31,6 @@ class CDelayForm : public CEQClientForm {
 
     // Reads the temperature from the profile, which outlives the page.
     CDelayForm(QWidget* parent, Profile* profile);
-    // Stores the temperature.
     ~CDelayForm() override;
 
     void OnInitialUpdate() override;
@@ -40,6 +39,8 @@ class CDelayForm : public CEQClientForm {
 
     void ShowDelay(std::uint32_t samples);
     void SetTemperature(double celsius, bool redisplay);
+    // A temperature the user set: shown, and stored in the profile at once.
+    void ChangeTemperature(double celsius);
     void SendDelay();
     void Apply();
 
@@ -66,11 +67,14 @@ class CDelayForm : public CEQClientForm {
     LResult OnMessage(const PostedMessage& message) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void OnEditChanged(int id);
     void OnFineStep(int position);
     void PaintEdits();
+    // The profile's temperature in tenths, the page's default when it holds none.
+    int StoredTenths() const;
 
     Profile* profile_;
     std::array<CUpDownCtrl*, 3> fine_{};  // ms, metres, feet
@@ -87,6 +91,7 @@ class CDelayForm : public CEQClientForm {
     int pendingId_ = 0;
     double speed_ = 0.0;
     double temperature_ = 0.0;
+    int storedTenths_ = 0;  // what the profile held when last read or written here
     CNotifyTarget target_;
     bool registered_ = false;
 };

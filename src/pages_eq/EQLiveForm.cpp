@@ -9,11 +9,14 @@
 CEQLiveForm::CEQLiveForm(QWidget* parent, std::uint32_t changeMessage)
     : CEQClientForm(parent), changeMessage_(changeMessage), target_(this, DEVICE_CLASS_EQ) {}
 
-CEQLiveForm::~CEQLiveForm() {
+CEQLiveForm::~CEQLiveForm() { StopNotifications(); }
+
+void CEQLiveForm::StopNotifications() {
     if (CSystem* system = GetSystem(); system != nullptr && registered_) {
-        system->RemoveView(&target_);
         system->RemoveLiveDataView(&target_);
+        system->RemoveView(&target_);
     }
+    registered_ = false;
 }
 
 void CEQLiveForm::OnInitialUpdate() {

@@ -9,8 +9,11 @@ class MemBlock;
 
 // Base of the equaliser pages with a live meter (compressor, system limiter). A page follows
 // the device manager's change messages and its live data through one registration, made at the
-// initial update and removed before the page goes; it reloads itself on its function's change
-// message. GUI thread only.
+// initial update; it reloads itself on its function's change message. GUI thread only.
+//
+// The bus worker posts live data to the page while it runs, through the page's own virtual
+// Post: the most-derived page must call StopNotifications first in its destructor, before any
+// part of it is torn down, and is final so that nothing derives past it.
 class CEQLiveForm : public CEQClientForm {
   public:
     ~CEQLiveForm() override;
@@ -21,6 +24,10 @@ class CEQLiveForm : public CEQClientForm {
 
   protected:
     CEQLiveForm(QWidget* parent, std::uint32_t changeMessage);
+
+    // Leaves both of the device manager's lists; once it returns nothing more is posted to the
+    // page. Again later it does nothing.
+    void StopNotifications();
 
     LResult OnMessage(const PostedMessage& message) override;
 

@@ -1,5 +1,7 @@
 #include "pages_eq/FilterPairForm.h"
 
+#include <utility>
+
 #include "model/PassFilterFunction.h"
 #include "model/ShelvingFunction.h"
 
@@ -104,10 +106,16 @@ void CFilterPairForm<Function, Setting>::Retarget(const Filters& filters,
     // Read outside the targets' lock: a function holds its own while the worker sends.
     Settings held{};
     for (int i = 0; i < FILTERS; ++i) held[At(i)] = ReadSetting(*filters[At(i)]);
+    // A hold replaced goes after the lock: it may be the last of a device replaced meanwhile.
+    std::shared_ptr<CDeviceHold> replaced;
     {
         std::lock_guard lock(targetsMutex_);
         for (int i = 0; i < FILTERS; ++i) {
             if (targets_.filters[At(i)] != filters[At(i)]) targets_.settings[At(i)] = held[At(i)];
+        }
+        if (targets_.filters != filters || !targets_.hold) {
+            replaced = std::exchange(targets_.hold,
+                                     std::make_shared<CDeviceHold>(filters[0]->GetDevice()));
         }
         targets_.filters = filters;
         if (!edit(targets_.settings)) return;
@@ -132,9 +140,11 @@ void CFilterPairForm<Function, Setting>::RunGlide() {
 template <class Function, class Setting>
 void CFilterPairForm<Function, Setting>::GlideFilter(int index) {
     Function* function = nullptr;
+    std::shared_ptr<CDeviceHold> hold;  // the function's device stays until this glide ends
     {
         std::lock_guard lock(targetsMutex_);
         function = targets_.filters[At(index)];
+        hold = targets_.hold;
     }
     if (function == nullptr) return;
     Glide(

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 
+#include "bus/DeviceHold.h"
 #include "pages_eq/EQFilterForm.h"
 #include "pages_eq/GlideSteps.h"
 #include "pages_eq/GlideWorker.h"
@@ -19,8 +21,9 @@ class CSpinValueCtrl;
 //
 // Threads: the page and its controls live on the GUI thread. The worker reads only the targets,
 // under their lock, and the filters they name; the targets name the filters found at the edit,
-// so a glide never reaches a device or channel made current after it. The destructor removes the
-// page's registration and joins the worker.
+// so a glide never reaches a device or channel made current after it, and hold that device (see
+// CDeviceHold) for as long as a glide toward them may run. The destructor removes the page's
+// registration and joins the worker.
 template <class Function, class Setting>
 class CFilterPairForm : public CEQFilterForm {
   public:
@@ -58,6 +61,9 @@ class CFilterPairForm : public CEQFilterForm {
     struct Targets {
         Filters filters{};
         Settings settings{};
+        // Keeps the filters' device while a glide may still reach it: a device replaced in its
+        // slot meanwhile goes only when the last glide toward it has ended.
+        std::shared_ptr<CDeviceHold> hold;
     };
 
     // Worker thread.

@@ -53,6 +53,9 @@ Pass PassAt(int index) { return index == 0 ? Pass::High : Pass::Low; }
 std::size_t At(Pass pass) { return pass == Pass::High ? 0 : 1; }
 }  // namespace
 
+// First of all: other threads post to this page until it has left the list.
+CHPLPForm::~CHPLPForm() { RemoveRegistration(); }
+
 CHPLPForm::CHPLPForm(QWidget* parent)
     : CFilterPairForm(parent, {UWM_HIGH_PASS_CHANGED, UWM_LOW_PASS_CHANGED}) {
     BuildControls();

@@ -12,12 +12,13 @@ class QCheckBox;
 // first applies the slope rules of each filter's type, then sets the targets and wakes the
 // page's glide worker (high-pass first, then low-pass); the on/off checks act at once.
 // Threads: as CFilterPairForm.
-class CHPLPForm : public CFilterPairForm<CPassFilterFunction, PassSetting> {
+class CHPLPForm final : public CFilterPairForm<CPassFilterFunction, PassSetting> {
   public:
     // In glide order: the filters' indices in the base.
     enum class Pass { High, Low };
 
     explicit CHPLPForm(QWidget* parent = nullptr);
+    ~CHPLPForm() override;
 
     // Re-applies the slope radios' enabling after the base enables every control.
     bool OnEnableForm(bool enable) override;

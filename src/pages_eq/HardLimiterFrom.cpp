@@ -30,6 +30,9 @@ QLabel* ValueText(QWidget* parent, int x, int y) {
 }
 }  // namespace
 
+// First of all: the bus worker may be posting to this page until it has left the lists.
+CHardLimiterFrom::~CHardLimiterFrom() { StopNotifications(); }
+
 CHardLimiterFrom::CHardLimiterFrom(QWidget* parent)
     : CEQLiveForm(parent, UWM_HARD_LIMITER_CHANGED) {
     resize(DialogRect(0, 0, WIDTH_DU, HEIGHT_DU).size());

@@ -12,12 +12,13 @@ class QSlider;
 
 // The "System Limiter" page: threshold, release and on/off of the selected channel's system
 // limiter, with its live level meter. GUI thread only.
-class CHardLimiterFrom : public CEQLiveForm {
+class CHardLimiterFrom final : public CEQLiveForm {
   public:
     static constexpr int WIDTH_DU = 192;
     static constexpr int HEIGHT_DU = 136;
 
     explicit CHardLimiterFrom(QWidget* parent = nullptr);
+    ~CHardLimiterFrom() override;
     void LoadFromDevice() override;
     void SendToDevice();
     void OnLiveData(const MemBlock& reply) override;

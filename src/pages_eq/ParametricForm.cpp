@@ -33,6 +33,9 @@ void AddLabel(QWidget* page, const QString& text, QRect rect, Qt::Alignment alig
 }
 }  // namespace
 
+// First of all: other threads post to this page until it has left the list.
+CParametricForm::~CParametricForm() { RemoveRegistration(); }
+
 CParametricForm::CParametricForm(QWidget* parent)
     : CEQFilterForm(parent, {UWM_PARAMETRIC_CHANGED}) {
     BuildControls();

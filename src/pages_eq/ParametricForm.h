@@ -12,9 +12,10 @@ class QCheckBox;
 // The "Parametric Filters" page: bands P1 to P10 (functions 1 to 10 of the selected channel),
 // each with frequency, gain, Q and bandwidth boxes and an on/off check. Q and bandwidth are two
 // views of one value; every edit is sent at once. GUI thread only.
-class CParametricForm : public CEQFilterForm {
+class CParametricForm final : public CEQFilterForm {
   public:
     explicit CParametricForm(QWidget* parent = nullptr);
+    ~CParametricForm() override;
 
     void LoadFromDevice() override;
     // A report of one of the page's controls (value box or check), by control id.

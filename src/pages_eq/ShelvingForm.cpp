@@ -53,6 +53,9 @@ Shelf ShelfAt(int index) { return index == 0 ? Shelf::Bass : Shelf::Treble; }
 std::size_t At(Shelf shelf) { return shelf == Shelf::Bass ? 0 : 1; }
 }  // namespace
 
+// First of all: other threads post to this page until it has left the list.
+CShelvingForm::~CShelvingForm() { RemoveRegistration(); }
+
 CShelvingForm::CShelvingForm(QWidget* parent)
     : CFilterPairForm(parent, {UWM_BASS_CHANGED, UWM_TREBLE_CHANGED}) {
     BuildControls();

@@ -10,12 +10,13 @@ class QCheckBox;
 // The "Shelving Filters" page: treble (function 14) and bass (function 13) shelves of the
 // selected channel, each with gain, frequency, slope (6 or 12 dB) and on/off. Parameter edits
 // glide (bass first, then treble); the on/off checks act at once. Threads: as CFilterPairForm.
-class CShelvingForm : public CFilterPairForm<CShelvingFunction, ShelfSetting> {
+class CShelvingForm final : public CFilterPairForm<CShelvingFunction, ShelfSetting> {
   public:
     // In glide order: the filters' indices in the base.
     enum class Shelf { Bass, Treble };
 
     explicit CShelvingForm(QWidget* parent = nullptr);
+    ~CShelvingForm() override;
 
     // A report of one of the page's controls, by control id.
     void OnCommand(int id);

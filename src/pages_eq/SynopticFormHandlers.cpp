@@ -106,13 +106,27 @@ void CSynopticForm::OnLiveData(const MemBlock* reply) {
 }
 
 void CSynopticForm::OnBlockMessage(std::uint32_t message, LParam function) {
-    const auto* f = reinterpret_cast<const CDSPFunction*>(function);
+    // Only the address is compared, never read through: the object may be another device's,
+    // even one deleted since it posted. A block of the channel the page shows is read through
+    // that channel's own function.
+    const auto* named = reinterpret_cast<const CDSPFunction*>(function);
+    if (named == nullptr) return;
+    const EQAccess access(GetSystem());
+    if (access.Active() == nullptr) return;
+    const std::optional<Channel> channel = EQChannel(mode_ == 1 ? 1 : 0);
+    const CDSPFunction* f = nullptr;
+    int id = 0;
+    try {
+        for (int k = 0; k < FUNCTION_BLOCKS && f == nullptr; ++k) {
+            if (const CDSPFunction* block = access.Function(*channel, k); block == named) {
+                f = block;
+                id = k;
+            }
+        }
+    } catch (...) {
+        return;
+    }
     if (f == nullptr) return;
-    // Only the blocks of the channel the page shows.
-    const CEQDevice* device = EQAccess(GetSystem()).Active();
-    if (device == nullptr || f->GetOwner() != device->GetChannel(mode_ == 1 ? 1 : 0)) return;
-    const int id = f->GetFunctionId();
-    if (id < 0 || id >= FUNCTION_BLOCKS) return;
     toggles_[static_cast<std::size_t>(id)]->SetCheck(!f->IsBypassed());
     if (message == UWM_COMPRESSOR_CHANGED) ShowBandMode();
     ShowBlockButtons();

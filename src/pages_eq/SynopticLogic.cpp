@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pages_eq/CompressorLogic.h"
 #include "platform/MemBlock.h"
 
 namespace eqsyn {
@@ -12,9 +13,6 @@ namespace {
 double Round1(double x) { return std::round(x * 10.0) / 10.0; }
 double Signed(const MemBlock& reply, std::size_t word) {
     return static_cast<double>(static_cast<std::int16_t>(reply.Word(word)));
-}
-double LimiterDb(const MemBlock& reply, std::size_t word) {
-    return Round1(20.0 * std::log10(static_cast<double>(reply.Word(word)) / 32767.0));
 }
 
 }  // namespace
@@ -78,7 +76,8 @@ LiveLevels ParseLiveData(const MemBlock& reply, bool mute1, bool mute2) {
     }
     l.compressor[0] = {Round1(Signed(reply, 41) / 256.0), Round1(Signed(reply, 42) / 256.0)};
     l.compressor[1] = {Round1(Signed(reply, 81) / 256.0), Round1(Signed(reply, 82) / 256.0)};
-    l.limiter = {LimiterDb(reply, 43), LimiterDb(reply, 83)};
+    // As the limiter page reads them: a silent channel's zero word is the floor, not -inf.
+    l.limiter = ParseLimiterLive(reply);
     return l;
 }
 

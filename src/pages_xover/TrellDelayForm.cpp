@@ -25,8 +25,6 @@
 namespace {
 constexpr int DEFAULT_TENTHS = 190;
 constexpr const char* TEMPERATURE_ENTRY = "Temperature";
-constexpr double MIN_CELSIUS = -50.0;
-constexpr double MAX_CELSIUS = 50.0;
 constexpr double MIN_FAHRENHEIT = -58.0;
 constexpr double MAX_FAHRENHEIT = 122.0;
 constexpr int ROWS_LEFT = 500;
@@ -49,16 +47,17 @@ CTrellDelayForm::CTrellDelayForm(CSystem* system, QWidget* parent)
     SetSystem(system);
     resize(970, 370);
     if (system != nullptr) {
-        temperature_ =
-            system->GetProfile().GetProfileInt("", TEMPERATURE_ENTRY, DEFAULT_TENTHS) * 0.1;
+        temperature_ = ClampTemperature(
+            system->GetProfile().GetProfileInt("", TEMPERATURE_ENTRY, DEFAULT_TENTHS) * 0.1);
     }
     CreateControls();
     CreateDiagram();
 }
 
 CTrellDelayForm::~CTrellDelayForm() {
-    if (CSystem* system = GetSystem())
-        system->GetProfile().WriteProfileInt("", TEMPERATURE_ENTRY, Tenths(temperature_));
+    // The temperature is stored when the user changes it, not here: the equaliser delay page
+    // keeps the same value, and a page closing later must not put back what it read at start
+    // or took from a device.
     views_.Release();
 }
 
@@ -88,7 +87,7 @@ void CTrellDelayForm::CreateControls() {
     celsiusSpin_->setGeometry(212, 32, 15, 20);
     celsiusSpin_->SetOnStep([this](int step) {
         const int position = std::clamp(Tenths(temperature_) + step, -500, 500);
-        SetTemperature(position * 0.1);
+        ChangeTemperature(position * 0.1);
     });
     Label(this, QStringLiteral("°C"), 230, 34, 20);
     fahrenheit_ = temperatureEdit(ID_FAHRENHEIT, 254, MIN_FAHRENHEIT, MAX_FAHRENHEIT);
@@ -97,7 +96,7 @@ void CTrellDelayForm::CreateControls() {
     fahrenheitSpin_->SetOnStep([this](int step) {
         const int position =
             std::clamp(Tenths(CelsiusToFahrenheit(temperature_)) + step, -580, 1220);
-        SetTemperature(FahrenheitToCelsius(position * 0.1));
+        ChangeTemperature(FahrenheitToCelsius(position * 0.1));
     });
     Label(this, QStringLiteral("°F"), 318, 34, 20);
     Label(this, QStringLiteral("speed of sound at selected temperature"), 10, 56, 230);
@@ -166,12 +165,18 @@ void CTrellDelayForm::ShowTemperatureEdits() {
 }
 
 void CTrellDelayForm::SetTemperature(double celsius) {
-    temperature_ = celsius;
-    speed_ = SpeedOfSound(celsius);
+    temperature_ = ClampTemperature(celsius);
+    speed_ = SpeedOfSound(temperature_);
     ShowTemperatureEdits();
-    for (CTrellOutputDelayCtrl* row : rows_) row->SetTemperature(celsius);
+    for (CTrellOutputDelayCtrl* row : rows_) row->SetTemperature(temperature_);
     ShowInputs();
     SendDelayTemperature();
+}
+
+void CTrellDelayForm::ChangeTemperature(double celsius) {
+    SetTemperature(celsius);
+    if (CSystem* system = GetSystem())
+        system->GetProfile().WriteProfileInt("", TEMPERATURE_ENTRY, Tenths(temperature_));
 }
 
 void CTrellDelayForm::SendDelayTemperature() {
@@ -259,9 +264,9 @@ void CTrellDelayForm::ApplyPending() {
     ShowOwnEditsPending();
     const WParam id = pendingId_;
     if (id == ID_CELSIUS) {
-        SetTemperature(celsius_->GetValue());
+        ChangeTemperature(celsius_->GetValue());
     } else if (id == ID_FAHRENHEIT) {
-        SetTemperature(FahrenheitToCelsius(fahrenheit_->GetValue()));
+        ChangeTemperature(FahrenheitToCelsius(fahrenheit_->GetValue()));
     } else if (id >= ID_FIRST_INPUT && id < static_cast<WParam>(ID_FIRST_INPUT + INPUTS)) {
         const int i = static_cast<int>(id) - ID_FIRST_INPUT;
         SetInputDelay(i, UnitToSamples(inputEdits_[static_cast<std::size_t>(i)]->GetValue(), unit_,
@@ -307,8 +312,9 @@ void CTrellDelayForm::LoadFromDevice() {
     counts_ = DeviceFamily<CTrellDevice>::CountsOf(*device);
     routing_ = state.GetRouting();
     unit_ = DelayUnitOf(state.GetDelayUnit());
-    // The device's temperature is the page's, shown and used for every value.
-    temperature_ = static_cast<std::int16_t>(state.GetDelayTemperature()) * 0.1;
+    // The device's temperature is the page's, shown and used for every value; a stored value
+    // outside the page's range is held at its bound, so that the speed of sound stays real.
+    temperature_ = ClampTemperature(static_cast<std::int16_t>(state.GetDelayTemperature()) * 0.1);
     speed_ = SpeedOfSound(temperature_);
     ShowTemperatureEdits();
     for (CTrellOutputDelayCtrl* row : rows_) {

@@ -45,7 +45,10 @@ class CTrellDelayForm : public CTrellClientForm {
     void LoadFromDevice() override;
     void OnDeviceStateChanged(WParam wParam, LParam lParam) override;
 
+    // Shows the temperature (held to the page's range) and sends it to the device.
     void SetTemperature(double celsius);
+    // A temperature the user set: as SetTemperature, and stored in the profile at once.
+    void ChangeTemperature(double celsius);
     void SetUnit(DelayUnit unit);
     // Applies the pending entry (the check mark, Enter, Tab); nothing without one.
     void ApplyPending();

@@ -12,7 +12,15 @@ constexpr double FEET_FACTOR = 6.835083114610673e-5;  // 1 / (0.3048 x 48000)
 constexpr double SAMPLES_FOOT = 14630.4;              // 0.3048 x 48000
 constexpr double ONE_NINTH = 1.0 / 9.0;
 
-std::int64_t Nearest(double x) { return static_cast<std::int64_t>(std::floor(x + 0.5)); }
+// Far beyond any delay, yet exact in a double and in 64 bits.
+constexpr double LIMIT = 1e15;
+
+// Rounded to the nearest whole number; a value that is no number, or beyond any delay, is held
+// so that the conversion to an integer is always defined.
+std::int64_t Nearest(double x) {
+    if (std::isnan(x)) return 0;
+    return static_cast<std::int64_t>(std::clamp(std::floor(x + 0.5), -LIMIT, LIMIT));
+}
 }  // namespace
 
 DelayUnit DelayUnitOf(std::uint32_t code) {
@@ -31,6 +39,11 @@ const char* DelayUnitName(DelayUnit unit) {
             return "feet";
     }
     return "samples";
+}
+
+double ClampTemperature(double celsius) {
+    if (std::isnan(celsius)) return MIN_CELSIUS;
+    return std::clamp(celsius, MIN_CELSIUS, MAX_CELSIUS);
 }
 
 double SpeedOfSound(double celsius) { return 331.0 * std::sqrt(1.0 + celsius * INVERSE_273); }

@@ -21,6 +21,12 @@ DelayUnit DelayUnitOf(std::uint32_t code);
 // "ms", "samples", "meters", "feet".
 const char* DelayUnitName(DelayUnit unit);
 
+// The temperatures the page takes, in degrees Celsius: a value outside them (or no number) is
+// held at the nearest bound, so that the speed of sound stays real and positive.
+inline constexpr double MIN_CELSIUS = -50.0;
+inline constexpr double MAX_CELSIUS = 50.0;
+double ClampTemperature(double celsius);
+
 // c = 331 x sqrt(1 + T / 273) m/s.
 double SpeedOfSound(double celsius);
 inline constexpr double FEET_PER_METER = 3.280839895013123;

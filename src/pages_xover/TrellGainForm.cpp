@@ -12,6 +12,9 @@
 #include "pages_xover/TrellSynopticLogic.h"
 #include "platform/CorvanixError.h"
 
+// First of all: the bus worker may be posting to this page until it has left the lists.
+CTrellGainForm::~CTrellGainForm() { StopNotifications(); }
+
 CTrellGainForm::CTrellGainForm(QWidget* parent) : CTrellStripForm(parent, 646, 332, 0, STRIPS) {
     for (int c = 0; c < STRIPS; ++c) {
         auto* strip =

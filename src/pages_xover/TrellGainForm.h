@@ -11,11 +11,12 @@ class CTrellGainStrip;
 // strip per channel of the model (inputs on the left, outputs after them) with gain, polarity,
 // mute, link colour and a live meter. The floater narrows to the model's strips. GUI thread
 // only.
-class CTrellGainForm : public CTrellStripForm {
+class CTrellGainForm final : public CTrellStripForm {
   public:
     static constexpr int STRIPS = TRELL_SLOTS.Slots();
 
     explicit CTrellGainForm(QWidget* parent = nullptr);
+    ~CTrellGainForm() override;
 
     // Channel 0-11: inputs A-D, then outputs 1-8.
     CTrellGainStrip* Strip(int channel) const {

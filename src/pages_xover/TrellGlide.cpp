@@ -1,5 +1,6 @@
 #include "pages_xover/TrellGlide.h"
 
+#include <cmath>
 #include <utility>
 
 #include "graph/ResponseMath.h"
@@ -8,30 +9,51 @@
 namespace {
 constexpr double FREQUENCY_RATIO = 1.25;
 constexpr double GAIN_STEP = 3.0;
+
+// A value a ratio cannot step from (zero, negative, not finite) goes to the target at once.
+double StepFrequency(double target, double current) {
+    if (!std::isfinite(current) || !(current > 0.0) || !(target > 0.0)) return target;
+    return StepRatioLimited(target, current, FREQUENCY_RATIO);
+}
+
+double StepGain(double target, double current) {
+    if (!std::isfinite(current) || !std::isfinite(target)) return target;
+    return StepDifferenceLimited(target, current, GAIN_STEP);
+}
+
+// Moves `now` toward the target in at most MAX_GLIDE_STEPS steps.
+template <class Values, class Step>
+void GlideValues(Values now, const std::function<Values()>& target,
+                 const std::function<void(const Values&)>& send,
+                 const std::function<bool()>& keepGoing, Step step) {
+    for (int n = 0; n < MAX_GLIDE_STEPS; ++n) {
+        const Values goal = target();
+        if (now == goal || !keepGoing()) return;
+        step(now, goal);
+        send(now);
+    }
+}
 }  // namespace
 
 void GlideShelf(ShelfValues start, const std::function<ShelfValues()>& target,
                 const std::function<void(const ShelfValues&)>& send,
                 const std::function<bool()>& keepGoing) {
-    ShelfValues now{RoundTo(start.frequency, 1), RoundTo(start.gain, 1), start.order};
-    for (ShelfValues goal = target(); !(now == goal) && keepGoing(); goal = target()) {
-        now.frequency = StepRatioLimited(goal.frequency, now.frequency, FREQUENCY_RATIO);
-        now.gain = StepDifferenceLimited(goal.gain, now.gain, GAIN_STEP);
-        now.order = goal.order;
-        send(now);
-    }
+    const ShelfValues now{RoundTo(start.frequency, 1), RoundTo(start.gain, 1), start.order};
+    GlideValues(now, target, send, keepGoing, [](ShelfValues& v, const ShelfValues& goal) {
+        v.frequency = StepFrequency(goal.frequency, v.frequency);
+        v.gain = StepGain(goal.gain, v.gain);
+        v.order = goal.order;
+    });
 }
 
 void GlidePass(PassValues start, const std::function<PassValues()>& target,
                const std::function<void(const PassValues&)>& send,
                const std::function<bool()>& keepGoing) {
-    PassValues now = start;
-    for (PassValues goal = target(); !(now == goal) && keepGoing(); goal = target()) {
-        now.frequency = StepRatioLimited(goal.frequency, now.frequency, FREQUENCY_RATIO);
-        now.type = goal.type;
-        now.order = goal.order;
-        send(now);
-    }
+    GlideValues(start, target, send, keepGoing, [](PassValues& v, const PassValues& goal) {
+        v.frequency = StepFrequency(goal.frequency, v.frequency);
+        v.type = goal.type;
+        v.order = goal.order;
+    });
 }
 
 void CTrellGlideWorker::Start(std::function<void()> glide) {

@@ -12,6 +12,10 @@
 // as it is made. The target is asked for anew before every step, so that a change made during
 // a glide moves it.
 
+// More than the longest glide over the pages' ranges (20 Hz to 20 kHz takes 31 steps), so that
+// only a target that keeps moving meets it; such a glide ends there and the next wake resumes.
+inline constexpr int MAX_GLIDE_STEPS = 64;
+
 struct ShelfValues {
     double frequency = 0;
     double gain = 0;
@@ -19,7 +23,9 @@ struct ShelfValues {
     bool operator==(const ShelfValues&) const = default;
 };
 // From `start` (rounded to 0.1 Hz and 0.1 dB first) to the target; `send` gets every step.
-// Ends when the values equal the target or `keepGoing` says no.
+// Ends when the values equal the target, when `keepGoing` says no, or after MAX_GLIDE_STEPS
+// steps. A value a ratio cannot step from (a frequency of zero or below, or not finite) goes
+// to the target at once.
 void GlideShelf(ShelfValues start, const std::function<ShelfValues()>& target,
                 const std::function<void(const ShelfValues&)>& send,
                 const std::function<bool()>& keepGoing);

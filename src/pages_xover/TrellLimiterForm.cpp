@@ -15,6 +15,9 @@ namespace {
 constexpr int STRIP_WIDTH = LIMITER_STRIP_PITCH + 2;
 }  // namespace
 
+// First of all: the bus worker may be posting to this page until it has left the lists.
+CTrellLimiterForm::~CTrellLimiterForm() { StopNotifications(); }
+
 CTrellLimiterForm::CTrellLimiterForm(QWidget* parent)
     : CTrellStripForm(parent, 594, 384, FIRST, STRIPS) {
     for (int k = 0; k < STRIPS; ++k) {

@@ -12,12 +12,13 @@ class CTrellLimiterStrip;
 // floater: a strip per output of the model with its limiter, mute, link colour, live level
 // relative to the threshold, gain reduction and lamps. The floater narrows to the model's
 // outputs. GUI thread only.
-class CTrellLimiterForm : public CTrellStripForm {
+class CTrellLimiterForm final : public CTrellStripForm {
   public:
     static constexpr int FIRST = TRELL_SLOTS.inputSlots;  // channel of output 1
     static constexpr int STRIPS = TRELL_SLOTS.outputSlots;
 
     explicit CTrellLimiterForm(QWidget* parent = nullptr);
+    ~CTrellLimiterForm() override;
 
     // Channel 4-11: outputs 1-8.
     CTrellLimiterStrip* Strip(int channel) const {

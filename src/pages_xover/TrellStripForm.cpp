@@ -22,7 +22,9 @@ CTrellStripForm::CTrellStripForm(QWidget* parent, int width, int height, int fir
     resize(DialogRect(0, 0, width, height).size());
 }
 
-CTrellStripForm::~CTrellStripForm() {
+CTrellStripForm::~CTrellStripForm() { StopNotifications(); }
+
+void CTrellStripForm::StopNotifications() {
     views_.Release();
     watch_.Release();
 }

@@ -16,6 +16,11 @@ class MemBlock;
 // for events and live data, the device they watch, the page font, and the strips' mutes, which
 // follow the device's status and go to its state block when the user toggles one. A page
 // shows the consecutive channels [first, first + strips). GUI thread only.
+//
+// The bus worker posts live data and device events to the page while it runs, through the
+// page's own virtual Post: the most-derived page must call StopNotifications first in its
+// destructor, before any part of it is torn down, and is final so that nothing derives past
+// it.
 class CTrellStripForm : public CTrellClientForm {
   public:
     ~CTrellStripForm() override;
@@ -32,6 +37,10 @@ class CTrellStripForm : public CTrellClientForm {
     CTrellStripForm(QWidget* parent, int width, int height, int first, int strips);
 
     LResult OnMessage(const PostedMessage& message) override;
+
+    // Leaves the device manager's lists and the watched device; once it returns nothing more
+    // is posted to the page. Again later it does nothing.
+    void StopNotifications();
 
     const QFont* PageFont() const { return &font_; }
     // The channel slot of `channel` when this page has a strip for it.

@@ -174,10 +174,12 @@ void CTrell_PPageHPLP::OnCommand(int id) {
         job.functions[f] = functions[f];
         job.targets[f] = {part.type, part.slope + 1, part.frequency->GetValue()};
     }
+    job.hold = std::make_shared<CDeviceHold>(functions[0]->GetDevice());
     {
         std::lock_guard lock(mutex_);
-        job_ = job;
+        std::swap(job_, job);
     }
+    // The job replaced goes here, outside the lock: its hold may be the device's last.
     worker_.Wake();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <mutex>
 
+#include "bus/DeviceHold.h"
 #include "pages_xover/TrellGlide.h"
 #include "pages_xover/TrellPropertyPage.h"
 #include "pages_xover/TrellSheetLogic.h"
@@ -66,6 +68,8 @@ class CTrell_PPageHPLP : public CTrellPropertyPage {
     struct Job {
         std::array<CTrellPassFilterFunction*, 2> functions{};
         std::array<PassValues, 2> targets{};
+        // The functions' device, kept while a glide toward them may run (see CDeviceHold).
+        std::shared_ptr<CDeviceHold> hold;
     };
     void BuildFilter(Filter f, const QString& title, int left);
     bool IsBusy() const;

@@ -145,13 +145,16 @@ void CTrell_PPageShelving::OnCommand(int id) {
             const int bassSlope = SlopeOf(*bassSlope_);
             const int trebleSlope = SlopeOf(*trebleSlope_);
             if (bassSlope < 0 || trebleSlope < 0) return;  // nothing loaded yet
+            Job job{bass,
+                    treble,
+                    {bassFrequency_->GetValue(), bassGain_->GetValue(), bassSlope + 1},
+                    {trebleFrequency_->GetValue(), trebleGain_->GetValue(), trebleSlope + 1},
+                    std::make_shared<CDeviceHold>(bass->GetDevice())};
             {
                 std::lock_guard lock(mutex_);
-                job_ = {bass,
-                        treble,
-                        {bassFrequency_->GetValue(), bassGain_->GetValue(), bassSlope + 1},
-                        {trebleFrequency_->GetValue(), trebleGain_->GetValue(), trebleSlope + 1}};
+                std::swap(job_, job);
             }
+            // The job replaced goes here, outside the lock: its hold may be the device's last.
             worker_.Wake();
             return;
         }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 
+#include "bus/DeviceHold.h"
 #include "pages_xover/TrellGlide.h"
 #include "pages_xover/TrellPropertyPage.h"
 
@@ -58,6 +60,8 @@ class CTrell_PPageShelving : public CTrellPropertyPage {
         CShelvingFunction* treble = nullptr;
         ShelfValues bassTarget;
         ShelfValues trebleTarget;
+        // The functions' device, kept while a glide toward them may run (see CDeviceHold).
+        std::shared_ptr<CDeviceHold> hold;
     };
     bool IsBusy() const;
     void Glide();

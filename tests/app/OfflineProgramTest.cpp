@@ -16,6 +16,7 @@
 #include "model/FileScramble.h"
 #include "model/xover/TrellDeviceFactory.h"
 #include "model/xover/TrellOfflineDevice.h"
+#include "model/xover/TrellPassFilterFunction.h"
 #include "pages_xover/TrellPages.h"
 
 namespace {
@@ -93,6 +94,27 @@ TEST_F(OfflineProgram, DspDownloadResetsTheSimulatedDeviceAfterTheWarning) {
         EXPECT_EQ(message.text, COverViewForm::DSP_DOWNLOAD_WARNING);
         EXPECT_TRUE(message.waited);
     }
+}
+
+// After the DSP download the program reads the reset configuration again: a filter moved
+// before it shows its factory frequency, without a preset being recalled.
+TEST_F(OfflineProgram, AfterTheDspDownloadTheModelHoldsTheResetConfiguration) {
+    Start();
+    ASSERT_TRUE(WaitForActive(0));
+    auto* highPass = dynamic_cast<CTrellPassFilterFunction*>(
+        System().GetFunction(-1, 4, 11, DEVICE_CLASS_XO));  // output 1's high-pass
+    ASSERT_NE(highPass, nullptr);
+    int type = 0;
+    int order = 0;
+    double factory = 0.0;
+    highPass->GetParams(type, order, factory);
+    highPass->SetParams(type, order, factory * 2.0);
+
+    ui_.SetAnswer(MessageResult::Ok);
+    EXPECT_TRUE(Router().Execute(ID_DSP_DOWNLOAD));
+    double frequency = 0.0;
+    highPass->GetParams(type, order, frequency);
+    EXPECT_EQ(frequency, factory);
 }
 
 // The dump holds the simulator's whole memory range, scrambled, under the dump head.

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "controls/SystemColors.h"
 #include "pages_eq/CompressorGraph.h"
 #include "platform/qt/ColorRef.h"
 
@@ -40,6 +41,18 @@ TEST(CompressorGraph, DrawsTheCurveAndTheShownChannelsPoints) {
     image = graph.grab().toImage();
     EXPECT_TRUE(Near(image.pixelColor(points[0]), ToQColor(0x30F000)));
     EXPECT_TRUE(Near(image.pixelColor(points[1]), ToQColor(0x25C000)));
+}
+
+TEST(CompressorGraph, FrameIsLitFromTheTopLeft) {
+    CCompressorGraph graph;
+    graph.resize(130, 70);
+    const QImage image = graph.grab().toImage();
+    const QColor dark = GetSystemColor(SystemColor::DarkShadow3D, graph.palette());
+    // Midpoints of the four edges, away from the corners where the edges meet.
+    EXPECT_TRUE(Near(image.pixelColor(65, 0), Qt::white)) << "top";
+    EXPECT_TRUE(Near(image.pixelColor(0, 35), Qt::white)) << "left";
+    EXPECT_TRUE(Near(image.pixelColor(65, 69), dark)) << "bottom";
+    EXPECT_TRUE(Near(image.pixelColor(129, 35), dark)) << "right";
 }
 
 }  // namespace

@@ -40,6 +40,15 @@ class DelayPage : public EQPageTest {
         edit->selectAll();
         QTest::keyClicks(edit, text);
     }
+    // One key at a time, with the events of each handled before the next.
+    static void TypeKeys(CNumEdit* edit, const QString& text) {
+        edit->setFocus();
+        edit->selectAll();
+        for (const QChar key : text) {
+            QTest::keyClicks(edit, QString(key));
+            QCoreApplication::processEvents();
+        }
+    }
     CEQDeviceState& State() { return *device_->GetEQState(); }
     std::size_t DelayWrites() const {
         std::size_t count = 0;
@@ -179,23 +188,51 @@ TEST_F(DelayPage, ReloadsWhenTheStateChanges) {
     EXPECT_TRUE(page->OnCheck()->isChecked());
 }
 
-TEST_F(DelayPage, TheTemperatureLivesInTheProfile) {
-    {
-        CDelayForm page(nullptr, &profile_);
-        page.SetTemperature(-0.05, false);
-    }
-    EXPECT_EQ(profile_.GetProfileInt("", "Temperature", 999), 0);
+TEST_F(DelayPage, ATemperatureTheUserSetsIsStoredAtOnce) {
+    CDelayForm* page = MakePage();
+    TypeKeys(page->CelsiusEdit(), "-0.05");
+    QTest::keyClick(page->CelsiusEdit(), Qt::Key_Return);
+    EXPECT_EQ(profile_.GetProfileInt("", "Temperature", 999), 0) << "-0.05 is stored as 0";
+    page->CelsiusUpDown()->Step(+1);
+    EXPECT_EQ(profile_.GetProfileInt("", "Temperature", 999), 1);
+    page->FahrenheitUpDown()->Step(+1);  // 32.3 degrees F
+    EXPECT_EQ(profile_.GetProfileInt("", "Temperature", 999),
+              delay::TemperatureTenths(page->Temperature()));
+    // A later page starts from it.
     profile_.WriteProfileInt("", "Temperature", 305);
-    {
-        CDelayForm page(nullptr, &profile_);
-        EXPECT_DOUBLE_EQ(page.Temperature(), 30.5);
-    }
-    EXPECT_EQ(profile_.GetProfileInt("", "Temperature", 999), 305);
+    CDelayForm next(nullptr, &profile_);
+    EXPECT_DOUBLE_EQ(next.Temperature(), 30.5);
 }
 
-TEST_F(DelayPage, NothingInTheProfileStores220) {
-    { CDelayForm page(nullptr, &profile_); }
-    EXPECT_EQ(profile_.GetProfileInt("", "Temperature", 999), 220);
+TEST_F(DelayPage, APageStoresNoTemperatureTheUserDidNotSet) {
+    // Unset, or set meanwhile by the crossover delay page: closing this page keeps it so.
+    {
+        MemoryProfile profile;
+        { CDelayForm page(nullptr, &profile); }
+        EXPECT_FALSE(profile.Has("", "Temperature"));
+    }
+    MemoryProfile profile;
+    profile.WriteProfileInt("", "Temperature", 190);
+    {
+        CDelayForm page(nullptr, &profile);
+        page.SetTemperature(page.Temperature(), true);
+        profile.WriteProfileInt("", "Temperature", 250);
+    }
+    EXPECT_EQ(profile.GetProfileInt("", "Temperature", 999), 250);
+}
+
+TEST_F(DelayPage, AShownPageTakesTheTemperatureTheOtherPageStored) {
+    CDelayForm* page = MakePage();
+    page->ShowDelay(4800);
+    page->hide();
+    profile_.WriteProfileInt("", "Temperature", 250);
+    page->show();
+    EXPECT_DOUBLE_EQ(page->Temperature(), 25.0);
+    EXPECT_EQ(page->CelsiusEdit()->text(), "25.0");
+    EXPECT_EQ(page->SpeedText()->text(), QString::asprintf("%.2f", delay::SpeedOfSound(25.0)));
+    EXPECT_EQ(page->MetresEdit()->text(),
+              QString::asprintf("%.3f", delay::Metres(4800, delay::SpeedOfSound(25.0))));
+    EXPECT_EQ(page->Samples(), 4800u);
 }
 
 }  // namespace

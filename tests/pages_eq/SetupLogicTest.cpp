@@ -82,6 +82,19 @@ TEST(SetupIdentity, TextOfTheIdentityWords) {
               "Serial Number\n   00066\n\nFUJ : 1/02.01\nDSP :29\nPIC :258-7-1A.05\nBattery :3.6");
 }
 
+TEST(SetupIdentity, FrontControllerVersionsAreSixteenBits) {
+    std::array<std::uint16_t, 43> id{};
+    id[33] = 0;  // the text ends after "Battery :"
+    // 0x1234 x 256 + 0x56 is 0x123456 in full; the version keeps its low 16 bits, 0x3456.
+    id[34] = 0x1234;
+    id[35] = 0x56;
+    // A low word above one byte carries into the high byte: 0x01 x 256 + 0x1FF = 0x2FF.
+    id[38] = 0x01;
+    id[39] = 0x1FF;
+    const std::string text = DeviceIdentityText(id);
+    EXPECT_NE(text.find("PIC :13398-767-00.00\n"), std::string::npos) << text;
+}
+
 using Lamps = std::array<std::optional<ColorRef>, AES_LAMPS>;
 constexpr int NO_LOCK = AES_RATE_LAMPS;
 constexpr int LOCK_NO_AUDIO = AES_RATE_LAMPS + 1;

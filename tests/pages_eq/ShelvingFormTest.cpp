@@ -96,6 +96,20 @@ TEST_F(ShelvingPage, BassFrequencyGlidesUpByAQuarterAStep) {
     EXPECT_EQ(page_->FrequencyBox(Shelf::Bass)->GetValue(), 1000.0);
 }
 
+TEST_F(ShelvingPage, AGlideHoldsItsDeviceUntilThePageLetsItGo) {
+    StartEqualiser();
+    Function(Shelf::Bass)->SetParams(100.0, 0.0, 2);
+    Open();
+    ASSERT_FALSE(device_->HasViews());
+    Drag(page_->FrequencyBox(Shelf::Bass), 1000.0);
+    // From the edit on, a device replaced in its slot is not deleted under the glide.
+    EXPECT_TRUE(device_->HasViews());
+    WaitForGlide();
+    delete page_;
+    page_ = nullptr;
+    EXPECT_FALSE(device_->HasViews());
+}
+
 TEST_F(ShelvingPage, TrebleGainGlidesInThreeDecibelSteps) {
     StartEqualiser();
     Function(Shelf::Treble)->SetParams(4000.0, -20.0, 2);

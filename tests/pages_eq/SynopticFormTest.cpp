@@ -27,6 +27,7 @@
 #include "controls/StateButton.h"
 #include "controls/StereoLevelMeter.h"
 #include "controls/SynopticEdit.h"
+#include "model/ShelvingFunction.h"
 #include "model/eq/EQDSP.h"
 #include "model/eq/EQDevice.h"
 #include "model/eq/EQDeviceState.h"
@@ -335,6 +336,23 @@ TEST_F(SynopticFormTest, ChangesElsewhereMoveTheBlocksAndStatusNoticesTheMutes) 
     page->SendMessage(UWM_DEVICE_STATUS_CHANGED, 0, static_cast<LParam>(device_->GetStatus()));
     EXPECT_TRUE(page->Toggle(CSynopticForm::MUTE1_TOGGLE)->isEnabled());
     EXPECT_FALSE(page->Toggle(CSynopticForm::MUTE2_TOGGLE)->isEnabled());
+}
+
+TEST_F(SynopticFormTest, AChangeMessageIsMatchedToTheShownBlocksByAddress) {
+    StartEqualiser();
+    CSynopticForm* page = MakePage();
+    CDSPFunction* treble = device_->GetFunction(0, eq::FUNC_TREBLE);
+    const bool shown = page->Toggle(eq::FUNC_TREBLE)->GetCheck();
+    // An object that names the shown channel as its owner and carries the treble's id, yet is
+    // none of the channel's blocks: what a message names may be any object, even a freed one,
+    // and only its address may be trusted.
+    CTrebleFunction stray(system_.get(), device_, device_->GetChannel(0), eq::FUNC_TREBLE,
+                          treble->GetConfigIndex());
+    stray.CopyValues(*treble);
+    stray.SetBypass(shown);  // announces itself with the other state
+    Flush();
+    EXPECT_EQ(page->Toggle(eq::FUNC_TREBLE)->GetCheck(), shown);
+    EXPECT_EQ(treble->IsBypassed(), !shown);
 }
 
 TEST_F(SynopticFormTest, ADetachedDeviceIsLetGo) {

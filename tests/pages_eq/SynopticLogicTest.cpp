@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "pages_eq/CompressorLogic.h"
 #include "pages_eq/SynopticLogic.h"
 #include "platform/MemBlock.h"
 
@@ -157,6 +158,14 @@ TEST(SynopticLogic, LiveDataIsScaledRoundedAndMutedOutputsDropToTheBottom) {
     EXPECT_DOUBLE_EQ(l.limiter[1], -6.0);
     const LiveLevels unmuted = ParseLiveData(Reply(), false, false);
     EXPECT_DOUBLE_EQ(unmuted.output[0], -30.0);
+}
+
+TEST(SynopticLogic, AZeroLimiterWordReadsAsTheFloor) {
+    MemBlock reply = Reply();
+    reply.SetWord(43, 0);
+    reply.SetWord(83, 0);
+    const LiveLevels l = ParseLiveData(reply, false, false);
+    EXPECT_EQ(l.limiter, (std::array<double, 2>{LIMITER_LEVEL_FLOOR, LIMITER_LEVEL_FLOOR}));
 }
 
 TEST(SynopticLogic, TheCompressorMeterShowsTheEditedChannelOrTheSmallerOfBoth) {

@@ -193,6 +193,29 @@ TEST_F(BlockEditor, AHighPassLockLeavesTheLowPassEditable) {
     EXPECT_TRUE(page->Types(F::LOW)->button(0)->isEnabled());
 }
 
+TEST_F(BlockEditor, AGlideJobHoldsItsDeviceUntilThePageLetsItGo) {
+    Start();
+    host_.reset();  // the block diagram follows the device too; without it only a glide holds it
+    ASSERT_FALSE(simulator_->HasViews());
+    // Shelving and pass filters alike: from the edit on, the device that the glide reaches
+    // cannot be deleted under it, even when it is replaced in its slot meanwhile.
+    {
+        auto page = Open<CTrell_PPageShelving>(1);
+        page->BassFrequency()->SetValue(2000.0);
+        page->OnCommand(CTrell_PPageShelving::ID_BASS_FREQUENCY);
+        EXPECT_TRUE(simulator_->HasViews()) << "shelving";
+    }
+    EXPECT_FALSE(simulator_->HasViews()) << "shelving page gone";
+    {
+        auto page = Open<CTrell_PPageHPLP>(7);
+        using F = CTrell_PPageHPLP;
+        page->FrequencyBox(F::HIGH)->SetValue(100.0);
+        page->OnCommand(F::IDS[F::HIGH].frequency);
+        EXPECT_TRUE(simulator_->HasViews()) << "pass filters";
+    }
+    EXPECT_FALSE(simulator_->HasViews()) << "pass-filter page gone";
+}
+
 TEST_F(BlockEditor, DeletingAGlidingPageStopsItsSends) {
     Start();
     auto page = Open<CTrell_PPageHPLP>(4);

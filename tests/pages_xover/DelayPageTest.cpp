@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include <cmath>
 
 #include "BlockEditorSupport.h"
 #include "StripTestSupport.h"
@@ -174,6 +175,53 @@ TEST_F(DelayPage, TemperatureStepsAndEntriesReachTheDevice) {
     EXPECT_EQ(page_->SpeedLabel()->text(), "331.00");
     page_.reset();
     EXPECT_EQ(profile_.GetProfileInt("", "Temperature", 999), 0);
+}
+
+TEST_F(DelayPage, ThePageStoresOnlyATemperatureTheUserSet) {
+    Open();
+    // The equaliser delay page stores 25.0 while this one is open; the device's own
+    // temperature is shown here, and neither goes over the user's value at closing.
+    profile_.WriteProfileInt("", "Temperature", 250);
+    State().SetDelayTemperature(215);
+    Flush();
+    page_->LoadFromDevice();
+    EXPECT_DOUBLE_EQ(page_->Temperature(), 21.5);
+    page_.reset();
+    EXPECT_EQ(profile_.GetProfileInt("", "Temperature", 999), 250);
+}
+
+TEST_F(DelayPage, ADeviceTemperatureOutsideThePagesRangeIsHeldAtItsBound) {
+    struct Case {
+        std::int16_t tenths;
+        double celsius;
+    };
+    Open();
+    for (const Case& c : {Case{-3000, -50.0}, Case{-2730, -50.0}, Case{-501, -50.0},
+                          Case{-123, -12.3}, Case{501, 50.0}, Case{32767, 50.0}}) {
+        State().SetDelayTemperature(c.tenths);
+        Flush();
+        page_->LoadFromDevice();
+        EXPECT_DOUBLE_EQ(page_->Temperature(), c.celsius) << c.tenths;
+        const double speed = SpeedOfSound(c.celsius);
+        EXPECT_EQ(page_->SpeedLabel()->text(), QString::fromStdString(FormatFixed(speed, 2)))
+            << c.tenths;
+        // A typed distance becomes samples at that speed of sound.
+        page_->SetUnit(DelayUnit::Meters);
+        Type(*page_->InputEdit(0), QStringLiteral("1"));
+        Press(*page_->InputEdit(0), Qt::Key_Return);
+        EXPECT_EQ(page_->InputDelay(0),
+                  static_cast<std::uint32_t>(std::floor(48000.0 / speed + 0.5)))
+            << c.tenths;
+    }
+}
+
+TEST(DelayUnits, ADistanceAtNoSpeedOfSoundIsHeldNotUndefined) {
+    // Without a clamp upstream, 0 or NaN m/s must still give a defined sample count.
+    EXPECT_EQ(ClampChannelDelay(UnitToSamples(1.0, DelayUnit::Meters, 0.0, false)),
+              MAX_CHANNEL_DELAY);
+    EXPECT_EQ(UnitToSamples(1.0, DelayUnit::Feet, std::nan(""), false), 0);
+    EXPECT_DOUBLE_EQ(ClampTemperature(std::nan("")), MIN_CELSIUS);
+    EXPECT_DOUBLE_EQ(ClampTemperature(-273.0), MIN_CELSIUS);
 }
 
 TEST_F(DelayPage, TwoInputModelsHideInputsCAndDAndTheirOutputs) {

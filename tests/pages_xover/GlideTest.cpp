@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "pages_xover/TrellGlide.h"
@@ -73,6 +75,68 @@ TEST(Glide, StoppingEndsTheGlide) {
         },
         [&](const PassValues&) { ++sends; }, [&] { return sends < 3; });
     EXPECT_EQ(sends, 3);
+}
+
+// A stop well beyond any bounded glide, so that a glide that never ends fails instead of hanging.
+constexpr std::size_t RUNAWAY = 10000;
+
+TEST(Glide, AFrequencyARatioCannotStepFromGoesStraightToItsTarget) {
+    for (const double start : {0.0, -5.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
+        std::vector<PassValues> passSent;
+        GlidePass(
+            {0, 2, start},
+            [] {
+                return PassValues{1, 4, 500.0};
+            },
+            [&](const PassValues& v) { passSent.push_back(v); },
+            [&] { return passSent.size() < RUNAWAY; });
+        ASSERT_EQ(passSent.size(), 1u) << start;
+        EXPECT_EQ(passSent[0], (PassValues{1, 4, 500.0})) << start;
+
+        std::vector<ShelfValues> shelfSent;
+        GlideShelf(
+            {start, 0.0, 1},
+            [] {
+                return ShelfValues{400.0, 0.0, 2};
+            },
+            [&](const ShelfValues& v) { shelfSent.push_back(v); },
+            [&] { return shelfSent.size() < RUNAWAY; });
+        ASSERT_EQ(shelfSent.size(), 1u) << start;
+        EXPECT_EQ(shelfSent[0], (ShelfValues{400.0, 0.0, 2})) << start;
+    }
+    // A gain that is no number goes to its target at once as well.
+    std::vector<ShelfValues> sent;
+    GlideShelf(
+        {400.0, std::nan(""), 2},
+        [] {
+            return ShelfValues{400.0, -6.0, 2};
+        },
+        [&](const ShelfValues& v) { sent.push_back(v); }, [&] { return sent.size() < RUNAWAY; });
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].gain, -6.0);
+}
+
+TEST(Glide, AGlideEndsAfterABoundedNumberOfSteps) {
+    // A target that moves away at every step is never met.
+    std::size_t sends = 0;
+    double goal = 1000.0;
+    GlidePass(
+        {0, 2, 100.0},
+        [&] {
+            goal *= 2.0;
+            return PassValues{0, 2, goal};
+        },
+        [&](const PassValues&) { ++sends; }, [&] { return sends < RUNAWAY; });
+    EXPECT_EQ(sends, static_cast<std::size_t>(MAX_GLIDE_STEPS));
+    // 20 Hz to 20 kHz, the widest range, ends well within the bound.
+    sends = 0;
+    GlidePass(
+        {0, 2, 20.0},
+        [] {
+            return PassValues{0, 2, 20000.0};
+        },
+        [&](const PassValues&) { ++sends; }, [] { return true; });
+    EXPECT_EQ(sends, 31u);
 }
 
 TEST(Glide, WorkerRunsAGlidePerWakeAndJoinsOnStop) {

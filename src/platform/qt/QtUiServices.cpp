@@ -49,22 +49,40 @@ std::unique_ptr<ProgressSink> QtUiServices::OpenScanProgress() {
 
 MessageResult QtUiServices::RunWithThread(const std::string& caption, bool abortAllowed,
                                           std::function<void(ProgressTask&)> worker) {
-    CThreadProgressDlg dialog(std::make_shared<ProgressTask>(), caption, abortAllowed, *presenter_);
-    return dialog.RunWithThread(std::move(worker)) == QDialog::Accepted ? MessageResult::Ok
-                                                                        : MessageResult::Cancel;
+    const auto run = [&] {
+        CThreadProgressDlg dialog(std::make_shared<ProgressTask>(), caption, abortAllowed,
+                                  *presenter_);
+        return dialog.RunWithThread(std::move(worker)) == QDialog::Accepted ? MessageResult::Ok
+                                                                            : MessageResult::Cancel;
+    };
+    if (OnGuiThread()) return run();
+    // From work running beside the GUI thread's event loop: the dialog lives on the GUI thread.
+    MessageResult result = MessageResult::Cancel;
+    QMetaObject::invokeMethod(
+        context_.get(), [&] { result = run(); }, Qt::BlockingQueuedConnection);
+    return result;
 }
 
 std::unique_ptr<ProgressSink> QtUiServices::OpenProgressWindow(const std::string& text) {
-    return std::make_unique<ProgressWindowSink>(text);
+    return OpenProgressWindow({}, text);
 }
 
 std::unique_ptr<ProgressSink> QtUiServices::OpenProgressWindow(const std::string& caption,
                                                                const std::string& text) {
-    auto sink = std::make_unique<ProgressWindowSink>(text);
-    if (ProgressWindow* window = sink->Window()) {
-        window->setWindowTitle(QString::fromStdString(caption));
-        window->repaint();
-    }
+    const auto open = [&] {
+        auto sink = std::make_unique<ProgressWindowSink>(text);
+        if (ProgressWindow* window = sink->Window(); window != nullptr && !caption.empty()) {
+            window->setWindowTitle(QString::fromStdString(caption));
+            window->repaint();
+        }
+        return sink;
+    };
+    if (OnGuiThread()) return open();
+    // The window is made, shown and painted on the GUI thread; the sink's calls from this
+    // thread are queued to it, and its destruction closes the window there.
+    std::unique_ptr<ProgressSink> sink;
+    QMetaObject::invokeMethod(
+        context_.get(), [&] { sink = open(); }, Qt::BlockingQueuedConnection);
     return sink;
 }
 
