@@ -214,6 +214,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     services.profile = &profile;
     services.ui = &ui;
     services.makeDevice = &MakeTrellDevice;
+    // The line answers at once, so the bus's own pauses (the spacing of retries, the settling
+    // time before polling resumes) would only slow every run down.
+    services.pause = [](std::chrono::milliseconds) {};
     services.makePort = [&] {
         // Polling stops where the start-up's frames end, inside the worker's own turn, so
         // the frames that follow do not depend on when this thread goes on.
