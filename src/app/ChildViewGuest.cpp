@@ -36,6 +36,9 @@ LResult CChildView::OnGuestModeSent(WParam on) {
     // A later switch is still on its way: it finishes in its turn.
     if (system_.IsGuest() != guest) return 0;
     system_.OnGuestModeSent(guest);
-    if (guest && guestViews_ != nullptr) guestViews_->LoadGuestView();
+    // With a crossover shown the reference is read once an equaliser is made active.
+    if (guest && shownFamily_ == DEVICE_CLASS_EQ && guestViews_ != nullptr) {
+        guestViews_->LoadGuestView();
+    }
     return 0;
 }
