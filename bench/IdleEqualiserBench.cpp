@@ -153,10 +153,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     {
         QApplication qt(argc, argv);
-        benchmark::RegisterBenchmark("BM_IdleWithOneEqualiserShown",
-                                     [&peer](benchmark::State& state) {
-                                         IdleWithOneEqualiserShown(state, peer.path);
-                                     })
+        benchmark::RegisterBenchmark(
+            "BM_IdleWithOneEqualiserShown",
+            [&peer](benchmark::State& state) { IdleWithOneEqualiserShown(state, peer.path); })
             ->Iterations(10)
             ->Unit(benchmark::kMillisecond);
         benchmark::Initialize(&argc, argv);

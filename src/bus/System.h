@@ -51,6 +51,9 @@ struct SystemServices {
     DeviceFactory makeDevice;
     OfflineDeviceFactory makeOfflineDevice;
     Pause pause;
+    // How long the idle bus worker waits for work after a turn that found none; a queued message
+    // ends the wait at once.
+    std::chrono::milliseconds idleWait{10};
 };
 
 // The one device manager and serial link: port, bus worker, command queue, 16 device slots,
@@ -205,9 +208,9 @@ class CSystem {
     };
     std::mutex postedMutex_;
     std::vector<OwnedMessage> posted_;  // queued messages that the system owns
-    std::mutex sendGate_;     // orders queueing against the worker's final release
-    Event workQueued_;        // wakes an idle worker
-    Event workerDone_{true};  // set when the worker's thread function has returned
+    std::mutex sendGate_;               // orders queueing against the worker's final release
+    Event workQueued_;                  // wakes an idle worker
+    Event workerDone_{true};            // set when the worker's thread function has returned
     std::atomic<bool> livePolling_ = false;
     std::atomic<bool> statusPolling_ = false;
     std::atomic<bool> discovery_ = false;

@@ -9,7 +9,6 @@
 #include "platform/CorvanixError.h"
 
 namespace {
-constexpr auto IDLE_WAIT = std::chrono::milliseconds(10);
 constexpr auto OFFLINE_TURN_WAIT = std::chrono::milliseconds(1);
 constexpr auto OFFLINE_IDLE_WAIT = std::chrono::milliseconds(2);
 constexpr auto POLLING_RESUME_DELAY = std::chrono::milliseconds(100);
@@ -225,7 +224,7 @@ void CSystem::RunWorkerTurn() {
         inHand_ = nullptr;
         Complete(message);
     } else if (idle_) {
-        workQueued_.WaitFor(IDLE_WAIT);
+        workQueued_.WaitFor(services_.idleWait);
     }
 }
 
