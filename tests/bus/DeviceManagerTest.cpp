@@ -149,6 +149,25 @@ TEST_F(Worker, StatusPollsVisitFourSlotsPerTurn) {
     EXPECT_EQ(turns[first + 4], std::vector<std::uint16_t>{0x10});
 }
 
+TEST_F(Registration, ADeviceDroppedAfterAFailedExchangeIsFoundAgain) {
+    FakeProcessor& p = AddProcessor(0x0042, 1);
+    OpenAndDiscover(1);
+    system_->SetPolling(false);  // only the command meets the faults
+    // A line too slow for all four attempts of one command, as on a machine under load.
+    p.InjectFaults(FakeProcessor::Fault::Silence, 4);
+    CSerialMessage message(system_->GetSlot(0));
+    message.BuildMidiChannel(1);
+    system_->SendAndWait(&message);
+    EXPECT_EQ(message.GetResult(), CSerialMessage::RESULT_TIMEOUT);
+    ASSERT_TRUE(windows_.WaitFor(UWM_DEVICE_REMOVED));
+    system_->SetPolling(true);
+    // Discovery finds it again, and it is registered anew in its slot.
+    ASSERT_TRUE(windows_.WaitFor(UWM_DEVICE_ADDED, 2));
+    EXPECT_EQ(system_->GetDeviceCount(), 1);
+    EXPECT_TRUE(system_->GetSlot(0)->IsPresent());
+    EXPECT_TRUE(ui_.Messages().empty()) << "never taken for a duplicate while registered";
+}
+
 TEST_F(Worker, SendAndWaitWithoutWorkerReturnsTimeOutAtOnce) {
     TestDevice device(system_.get(), 1, 2, 2);
     CSerialMessage message(&device);
