@@ -214,6 +214,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     services.profile = &profile;
     services.ui = &ui;
     services.makeDevice = &MakeTrellDevice;
+    // The line answers at once, so the bus's own pauses (the spacing of retries, the settling
+    // time before polling resumes, the idle worker's wait for work) would only slow every run.
+    services.pause = [](std::chrono::milliseconds) {};
+    services.idleWait = std::chrono::milliseconds(0);
     services.makePort = [&] {
         // Polling stops where the start-up's frames end, inside the worker's own turn, so
         // the frames that follow do not depend on when this thread goes on.

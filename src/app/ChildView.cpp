@@ -212,6 +212,8 @@ LResult CChildView::OnMessage(const PostedMessage& message) {
             return OnActiveDeviceChanged(message.wParam);
         case UWM_COMM_THREAD_FAILED:
             return OnCommThreadFailed();
+        case UWM_GUEST_MODE_SENT:
+            return OnGuestModeSent(message.wParam);
         default:
             return 0;
     }

@@ -108,6 +108,8 @@ class CChildView : public MessageWindow<QFrame> {
     void OnSerialPort(int id);
     LResult OnActiveDeviceChanged(WParam index);
     LResult OnCommThreadFailed();
+    // The bus has sent a guest-mode switch: the rest of it, and the guest's reference curve.
+    LResult OnGuestModeSent(WParam on);
     // The no-device floater's text follows the port, which sends no message when it changes.
     void RefreshNoDeviceFloater();
     // The equaliser layout shows the graphic-equaliser view while guest mode is on.

@@ -21,14 +21,24 @@ void CChildView::OnGuestMixer() {
         if (dialog.exec() != QDialog::Accepted) return;
         if (guestViews_ != nullptr) guestViews_->SetCompressorAccess(dialog.GetCompressorAccess());
         system_.SetGuest(true);
-        if (guestViews_ != nullptr) {
-            guestViews_->LoadGuestView();
-            guestViews_->ShowGuestView(true);
-        }
+        // The reference curve is read once the guest-mode frames are out (OnGuestModeSent).
+        if (guestViews_ != nullptr) guestViews_->ShowGuestView(true);
         return;
     }
     CLockDlg dialog(password, "Exit", this);
     if (dialog.exec() != QDialog::Accepted) return;
     system_.SetGuest(false);
     if (guestViews_ != nullptr) guestViews_->ShowGuestView(false);
+}
+
+LResult CChildView::OnGuestModeSent(WParam on) {
+    const bool guest = on != 0;
+    // A later switch is still on its way: it finishes in its turn.
+    if (system_.IsGuest() != guest) return 0;
+    system_.OnGuestModeSent(guest);
+    // With a crossover shown the reference is read once an equaliser is made active.
+    if (guest && shownFamily_ == DEVICE_CLASS_EQ && guestViews_ != nullptr) {
+        guestViews_->LoadGuestView();
+    }
+    return 0;
 }

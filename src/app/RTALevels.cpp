@@ -50,3 +50,13 @@ int CRTALevels::MarkerRise(int entry) const {
     const Scale& scale = GetScale();
     return 3 * static_cast<int>(std::trunc((Marker(entry) - scale.bottom) / scale.step));
 }
+
+CRTALevels::Picture CRTALevels::Drawn() const {
+    Picture picture;
+    for (int entry = 0; entry < ENTRIES; ++entry) {
+        const auto e = static_cast<std::size_t>(entry);
+        picture.lines[e] = Current(entry) > GetScale().bottom ? LineCount(Current(entry)) : 0;
+        picture.markers[e] = MarkerRise(entry);
+    }
+    return picture;
+}

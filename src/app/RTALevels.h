@@ -53,6 +53,15 @@ class CRTALevels {
     // The marker's height above the plot bottom in pixels.
     int MarkerRise(int entry) const;
 
+    // What the plot shows of each entry at the current scale: its lit lines and its marker's
+    // rise. Levels that move less than a line leave it as it was.
+    struct Picture {
+        std::array<int, ENTRIES> lines{};
+        std::array<int, ENTRIES> markers{};
+        bool operator==(const Picture&) const = default;
+    };
+    Picture Drawn() const;
+
   private:
     std::array<double, ENTRIES> current_{};
     std::array<double, ENTRIES> marker_{};

@@ -58,7 +58,10 @@ void CRTAWnd::SetSystem(CSystem* system) {
 }
 
 void CRTAWnd::SetData(const MemBlock* reply) {
-    if (reply != nullptr && levels_.SetData(*reply)) update();
+    if (reply == nullptr) return;
+    // Live data comes with every turn of the bus worker: only a change the plot shows repaints.
+    const CRTALevels::Picture before = levels_.Drawn();
+    if (levels_.SetData(*reply) && levels_.Drawn() != before) update();
 }
 
 void CRTAWnd::SetReleaseMode(int mode) {

@@ -37,6 +37,10 @@ struct SystemServices {
 
     // Creates the simulated processor that offline mode runs against.
     using OfflineDeviceFactory = std::function<CDevice*(CSystem* system)>;
+    // Waits out one of the bus's fixed pauses (the spacing before a retried attempt, the settling
+    // time before polling resumes). Unset: the thread sleeps. A harness that plays the far side
+    // at CPU speed shortens them.
+    using Pause = std::function<void(std::chrono::milliseconds)>;
 
     Profile* profile = nullptr;
     UiServices* ui = nullptr;
@@ -46,6 +50,10 @@ struct SystemServices {
     PortFactory makePort;
     DeviceFactory makeDevice;
     OfflineDeviceFactory makeOfflineDevice;
+    Pause pause;
+    // How long the idle bus worker waits for work after a turn that found none; a queued message
+    // ends the wait at once.
+    std::chrono::milliseconds idleWait{10};
 };
 
 // The one device manager and serial link: port, bus worker, command queue, 16 device slots,
@@ -86,11 +94,18 @@ class CSystem {
 
     // One exchange with up to retries + 1 attempts; the outcome is in the message's result.
     // Throws CorvanixError("comm error") when the port fails outright. Bus worker only.
-    static void Transact(SerialPort& port, CSerialMessage* message, unsigned retries);
+    // The spacing before each retried attempt is waited out by `pause` (a sleep when unset).
+    static void Transact(SerialPort& port, CSerialMessage* message, unsigned retries,
+                         const SystemServices::Pause& pause = {});
 
     // Queues the message for the worker and waits until it has been served. With no worker
     // running it returns at once and the message reads as a time-out.
     void SendAndWait(CSerialMessage* message);
+    // Queues a message that nobody waits for: the system owns it from here on. It keeps its place
+    // among the queued messages, so what is sent after it goes on the wire after it. `served`
+    // runs once the worker is done with it (served, or released when the worker stops; at once
+    // when it could not be queued), on whichever thread that is: it may only post.
+    void Post(std::unique_ptr<CSerialMessage> message, std::function<void()> served = {});
     void SetPolling(bool on);
     void Shutdown();
     static int WorkerThread(CSystem* system);
@@ -117,7 +132,14 @@ class CSystem {
     void SetActiveDevice(std::uint16_t index, std::uint16_t channel, bool flag);
     void ReorderDevices(const std::array<std::uint16_t, MAX_DEVICES>& order);
     void ToggleSolo();
+    // Switches guest mode without waiting for the bus: the guest-mode frames are queued, and
+    // UWM_GUEST_MODE_SENT (wParam the mode) is broadcast to the equaliser windows once the worker
+    // has sent them. The window that gets it calls OnGuestModeSent on the GUI thread.
     void SetGuest(bool on);
+    // The rest of a guest-mode switch once its frames are on the wire: leaving reloads the active
+    // equaliser, and the active equaliser is announced again. Nothing when the mode has changed
+    // since (that switch finishes in its turn).
+    void OnGuestModeSent(bool on);
 
     // Lookups: index 0 to 15, or -1 for the active device; the device's class must share a
     // bit with mask. They throw CorvanixError with the reason.
@@ -169,11 +191,18 @@ class CSystem {
     // Clears the run flag and releases every queued message; no message is queued after it.
     void ReleaseQueued();
     void WorkerFailed(CSerialMessage* inHand);
+    // Releases the message's sender, or, for a posted message, frees it and runs its notice.
+    void Complete(CSerialMessage* message);
     // Runs a worker's turns until the run flag clears or a turn throws.
     void RunWorker(void (CSystem::*turn)());
     // Step 2 of either worker's turn: four slots' status polls, by `poll`.
     template <typename Poll>
     void PollStatus(Poll poll);
+    void Pause(std::chrono::milliseconds time) const;
+    // Transact with this system's pauses.
+    void Exchange(SerialPort& port, CSerialMessage* message, unsigned retries) const {
+        Transact(port, message, retries, services_.pause);
+    }
     void SoloMute(CDevice* device, std::uint16_t mask);
     static std::uint16_t SoloMaskFor(std::uint16_t selectedChannel);
     void SendThreeTimes(CSerialMessage& message);
@@ -190,9 +219,15 @@ class CSystem {
     std::unique_ptr<SerialPort> port_;
     std::thread worker_;
     CSafeObQueue<CSerialMessage> queue_;
-    std::mutex sendGate_;     // orders queueing against the worker's final release
-    Event workQueued_;        // wakes an idle worker
-    Event workerDone_{true};  // set when the worker's thread function has returned
+    struct OwnedMessage {
+        std::unique_ptr<CSerialMessage> message;
+        std::function<void()> served;
+    };
+    std::mutex postedMutex_;
+    std::vector<OwnedMessage> posted_;  // queued messages that the system owns
+    std::mutex sendGate_;               // orders queueing against the worker's final release
+    Event workQueued_;                  // wakes an idle worker
+    Event workerDone_{true};            // set when the worker's thread function has returned
     std::atomic<bool> livePolling_ = false;
     std::atomic<bool> statusPolling_ = false;
     std::atomic<bool> discovery_ = false;

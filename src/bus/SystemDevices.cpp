@@ -62,7 +62,7 @@ void CSystem::RegisterDevice(const std::uint16_t* reply) {
     CSerialMessage message(nullptr);
     const auto read = [&](std::uint32_t address, std::uint16_t n, std::uint16_t* out) {
         message.BuildMemoryRead(serial, type, address, n);
-        Transact(port, &message, TRANSACT_RETRIES);
+        Exchange(port, &message, TRANSACT_RETRIES);
         if (message.GetResult() != CSerialMessage::RESULT_OK) return false;
         for (std::uint16_t i = 0; i < n; ++i) out[i] = message.ReplyPayloadWord(i);
         return true;
@@ -72,7 +72,7 @@ void CSystem::RegisterDevice(const std::uint16_t* reply) {
     if (!read(IDENTITY_ADDRESS, CDevice::IDENTITY_WORDS, identity.data())) return;
 
     message.BuildIdentify(serial, type);
-    Transact(port, &message, TRANSACT_RETRIES);
+    Exchange(port, &message, TRANSACT_RETRIES);
     if (message.GetResult() != CSerialMessage::RESULT_OK) return;
     const std::uint16_t status = message.ReplyPayloadWord(0);
 
@@ -135,7 +135,7 @@ void CSystem::RegisterDevice(const std::uint16_t* reply) {
     if (!remembered || record[0] != chosen) {
         const std::uint16_t newRecord[2] = {chosen, SlotCheck(chosen)};
         message.BuildMemoryWrite(serial, type, slotRecordAddress, newRecord);
-        Transact(port, &message, TRANSACT_RETRIES);
+        Exchange(port, &message, TRANSACT_RETRIES);
     }
     if (replaced >= 0) {
         // The old object's windows let it go, as after a loss; the new one is then selected

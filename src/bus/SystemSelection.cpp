@@ -144,23 +144,30 @@ void CSystem::SetGuest(bool on) {
         std::lock_guard lock(devicesMutex_);
         devices = slots_;
     }
-    CSerialMessage message(nullptr);
-    if (on) {
-        GetProfile().WriteProfileInt("Guest", "State", 1);
-        for (CDevice* device : devices) {
-            if (device->GetDeviceClass() != DEVICE_CLASS_EQ) continue;
+    GetProfile().WriteProfileInt("Guest", "State", on ? 1 : 0);
+    for (CDevice* device : devices) {
+        if (device->GetDeviceClass() != DEVICE_CLASS_EQ) continue;
+        if (on) {
             if (CPreset* guestPreset = device->GetPresetEntry(40)) guestPreset->SetLoaded(false);
+        } else {
+            device->SetConfigurationLoaded(0);
         }
-        message.BuildGuestMode(SERIAL_BROADCAST, DEVICE_TYPE_M20, true);
-        SendThreeTimes(message);
-    } else {
-        GetProfile().WriteProfileInt("Guest", "State", 0);
-        for (CDevice* device : devices) {
-            if (device->GetDeviceClass() == DEVICE_CLASS_EQ) device->SetConfigurationLoaded(0);
-        }
-        message.BuildGuestMode(SERIAL_BROADCAST, DEVICE_TYPE_M20, false);
-        SendThreeTimes(message);
     }
+    // Nobody answers a broadcast, so each frame costs its retries on the wire: the worker waits
+    // for them, not the window. The last one tells the windows that the switch may finish.
+    for (int i = 0; i < 3; ++i) {
+        auto message = std::make_unique<CSerialMessage>(nullptr);
+        message->BuildGuestMode(SERIAL_BROADCAST, DEVICE_TYPE_M20, on);
+        std::function<void()> served;
+        if (i == 2) {
+            served = [this, on] { Broadcast(DEVICE_CLASS_EQ, UWM_GUEST_MODE_SENT, on ? 1 : 0, 0); };
+        }
+        Post(std::move(message), std::move(served));
+    }
+}
+
+void CSystem::OnGuestModeSent(bool on) {
+    if (guest_ != on) return;
     const Selection active = ActiveSlot();
     if (active.device && active.device->GetDeviceClass() == DEVICE_CLASS_EQ) {
         if (!on) active.device->ReloadConfiguration();

@@ -9,7 +9,6 @@
 #include "platform/CorvanixError.h"
 
 namespace {
-constexpr auto IDLE_WAIT = std::chrono::milliseconds(10);
 constexpr auto OFFLINE_TURN_WAIT = std::chrono::milliseconds(1);
 constexpr auto OFFLINE_IDLE_WAIT = std::chrono::milliseconds(2);
 constexpr auto POLLING_RESUME_DELAY = std::chrono::milliseconds(100);
@@ -37,6 +36,48 @@ void CSystem::SendAndWait(CSerialMessage* message) {
     message->Completion().Wait();
 }
 
+void CSystem::Post(std::unique_ptr<CSerialMessage> message, std::function<void()> served) {
+    message->SetResult(CSerialMessage::RESULT_TIMEOUT);
+    CSerialMessage* queued = message.get();
+    bool pushed = false;
+    {
+        std::lock_guard gate(sendGate_);
+        if (run_) {
+            // Owned before it is queued: the worker may serve it at once.
+            std::lock_guard lock(postedMutex_);
+            posted_.push_back({std::move(message), std::move(served)});
+            pushed = queue_.Push(queued);
+            if (!pushed) {
+                served = std::move(posted_.back().served);
+                posted_.pop_back();
+            }
+        }
+    }
+    if (pushed) {
+        workQueued_.Set();
+        return;
+    }
+    // Not queued (no worker, or a full queue): done with at once.
+    if (served) served();
+}
+
+void CSystem::Complete(CSerialMessage* message) {
+    OwnedMessage owned;
+    {
+        // Looked up before the event is set: a waited message may be freed by its sender then.
+        std::lock_guard lock(postedMutex_);
+        for (auto it = posted_.begin(); it != posted_.end(); ++it) {
+            if (it->message.get() == message) {
+                owned = std::move(*it);
+                posted_.erase(it);
+                break;
+            }
+        }
+    }
+    message->Completion().Set();
+    if (owned.served) owned.served();
+}
+
 void CSystem::SetPolling(bool on) {
     if (!on) {
         idle_ = true;
@@ -47,15 +88,23 @@ void CSystem::SetPolling(bool on) {
     }
     statusPolling_ = true;
     idle_ = false;
-    std::this_thread::sleep_for(POLLING_RESUME_DELAY);
+    Pause(POLLING_RESUME_DELAY);
     discovery_ = true;
     livePolling_ = true;
+}
+
+void CSystem::Pause(std::chrono::milliseconds time) const {
+    if (services_.pause) {
+        services_.pause(time);
+    } else {
+        std::this_thread::sleep_for(time);
+    }
 }
 
 void CSystem::ReleaseQueued() {
     std::lock_guard gate(sendGate_);
     run_ = false;
-    while (CSerialMessage* message = queue_.Pop()) message->Completion().Set();
+    while (CSerialMessage* message = queue_.Pop()) Complete(message);
 }
 
 void CSystem::WorkerFailed(CSerialMessage* inHand) {
@@ -63,7 +112,7 @@ void CSystem::WorkerFailed(CSerialMessage* inHand) {
         std::lock_guard gate(sendGate_);
         run_ = false;
     }
-    if (inHand) inHand->Completion().Set();
+    if (inHand) Complete(inHand);
     ReleaseQueued();
     Broadcast(CLASS_MASK_ALL, UWM_COMM_THREAD_FAILED, 0, 0);
 }
@@ -75,7 +124,7 @@ void CSystem::RunWorker(void (CSystem::*turn)()) {
         ReleaseQueued();
     } catch (const ExchangeCancelled&) {
         // Stopped in the middle of a turn: the message in hand was not served.
-        if (inHand_) inHand_->Completion().Set();
+        if (inHand_) Complete(inHand_);
         inHand_ = nullptr;
         ReleaseQueued();
     } catch (...) {
@@ -132,7 +181,7 @@ void CSystem::RunOfflineTurn() {
         }
         if (message->GetResult() != CSerialMessage::RESULT_OK) DeviceLost(message);
         inHand_ = nullptr;
-        message->Completion().Set();
+        Complete(message);
     }
     workQueued_.WaitFor(message == nullptr && idle_ ? OFFLINE_IDLE_WAIT : OFFLINE_TURN_WAIT);
 }
@@ -145,7 +194,7 @@ void CSystem::RunWorkerTurn() {
     if (livePolling_) {
         if (CDevice* active = ActiveDevice()) {
             CSerialMessage& poll = active->LivePollMessage();
-            Transact(port, &poll, TRANSACT_RETRIES);
+            Exchange(port, &poll, TRANSACT_RETRIES);
             if (poll.GetResult() != CSerialMessage::RESULT_OK) {
                 DeviceLost(&poll);
             } else {
@@ -155,11 +204,12 @@ void CSystem::RunWorkerTurn() {
     }
 
     if (statusPolling_) {
-        PollStatus([&port](CDevice*, CSerialMessage& m) { Transact(port, &m, TRANSACT_RETRIES); });
+        PollStatus(
+            [this, &port](CDevice*, CSerialMessage& m) { Exchange(port, &m, TRANSACT_RETRIES); });
     }
 
     if (discovery_) {
-        Transact(port, discoveryMessage_.get(), 0);
+        Exchange(port, discoveryMessage_.get(), 0);
         if (discoveryMessage_->GetResult() == CSerialMessage::RESULT_OK) {
             const MemBlock& reply = discoveryMessage_->Reply();
             const std::uint16_t words[2] = {reply.Word(0), reply.Word(1)};
@@ -169,12 +219,12 @@ void CSystem::RunWorkerTurn() {
 
     if (CSerialMessage* message = queue_.Pop()) {
         inHand_ = message;
-        Transact(port, message, TRANSACT_RETRIES);
+        Exchange(port, message, TRANSACT_RETRIES);
         if (message->GetResult() != CSerialMessage::RESULT_OK) DeviceLost(message);
         inHand_ = nullptr;
-        message->Completion().Set();
+        Complete(message);
     } else if (idle_) {
-        workQueued_.WaitFor(IDLE_WAIT);
+        workQueued_.WaitFor(services_.idleWait);
     }
 }
 

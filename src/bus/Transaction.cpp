@@ -88,7 +88,8 @@ int Attempt(SerialPort& port, CSerialMessage* message) {
 }
 }  // namespace
 
-void CSystem::Transact(SerialPort& port, CSerialMessage* message, unsigned retries) {
+void CSystem::Transact(SerialPort& port, CSerialMessage* message, unsigned retries,
+                       const SystemServices::Pause& pause) {
     CDevice* device = message->GetDevice();
     const std::chrono::milliseconds quiet = ReplyTime(message, ReplyBytes(message));
     const unsigned attempts = retries + 1;
@@ -96,7 +97,11 @@ void CSystem::Transact(SerialPort& port, CSerialMessage* message, unsigned retri
     bool lineSuspect = false;  // an attempt failed: its answer may still be on the way
     while (made < attempts) {
         if (made > 0) {
-            std::this_thread::sleep_for(RETRY_SPACING);
+            if (pause) {
+                pause(RETRY_SPACING);
+            } else {
+                std::this_thread::sleep_for(RETRY_SPACING);
+            }
             if (!WaitForQuiet(port, message, quiet)) {
                 lineSuspect = false;  // drained as long as it is worth: give up
                 break;

@@ -30,6 +30,8 @@ inline constexpr std::uint32_t UWM_DEVICES_REORDERED = 0x1504;
 inline constexpr std::uint32_t UWM_DEVICE_STATE_CHANGED = 0x1505;
 inline constexpr std::uint32_t UWM_DEVICE_DESELECTED = 0x1506;
 inline constexpr std::uint32_t UWM_DEVICE_DETACHED = 0x1507;
+// The guest-mode frames of a switch have been sent (wParam 1 on, 0 off): CSystem::OnGuestModeSent.
+inline constexpr std::uint32_t UWM_GUEST_MODE_SENT = 0x1508;
 inline constexpr std::uint32_t UWM_COMM_THREAD_FAILED = 0x1600;
 // The controller download holds the port (wParam 1) or has given it back to the bus (wParam 0);
 // lParam 0. The devices stay in their slots meanwhile.

@@ -23,8 +23,12 @@ CSegmentMeter::CSegmentMeter(QWidget* parent)
 }
 
 void CSegmentMeter::SetLevels(double levelA, double levelB, int mode) {
-    levelA_ = -levelA < lower_ ? lower_ : -levelA;
-    levelB_ = -levelB < lower_ ? lower_ : -levelB;
+    const double a = -levelA < lower_ ? lower_ : -levelA;
+    const double b = -levelB < lower_ ? lower_ : -levelB;
+    // Live data brings the same levels again and again on a quiet input: nothing to repaint.
+    if (a == levelA_ && b == levelB_ && mode == mode_) return;
+    levelA_ = a;
+    levelB_ = b;
     mode_ = mode;
     update();
 }

@@ -30,18 +30,32 @@ CStereoLevelMeter::CStereoLevelMeter(QWidget* parent)
 void CStereoLevelMeter::SetLevels(double bar1, double peak1, double bar2, double peak2,
                                   std::uint16_t flags) {
     const auto clamp = [&](double v) { return std::clamp(v, lower_, std::max(lower_, upper_)); };
-    bar1_ = clamp(bar1);
-    peak1_ = clamp(peak1);
-    bar2_ = clamp(bar2);
-    peak2_ = clamp(peak2);
-    clip1_ = flags & 1;
-    clip2_ = (flags >> 1) & 1;
+    const double bars[4] = {clamp(bar1), clamp(peak1), clamp(bar2), clamp(peak2)};
+    const int clip1 = flags & 1;
+    const int clip2 = (flags >> 1) & 1;
+    // Live data brings the same levels again and again on a quiet input: nothing to repaint.
+    if (bars[0] == bar1_ && bars[1] == peak1_ && bars[2] == bar2_ && bars[3] == peak2_ &&
+        clip1 == clip1_ && clip2 == clip2_) {
+        return;
+    }
+    bar1_ = bars[0];
+    peak1_ = bars[1];
+    bar2_ = bars[2];
+    peak2_ = bars[3];
+    clip1_ = clip1;
+    clip2_ = clip2;
     update();
 }
 
 void CStereoLevelMeter::SetRange(double lower, double upper) {
     lower_ = lower;
     upper_ = upper;
+    update();
+}
+
+void CStereoLevelMeter::SetChannelMode(std::uint16_t mode) {
+    if (mode == mode_) return;
+    mode_ = mode;
     update();
 }
 

@@ -19,8 +19,8 @@ class CStereoLevelMeter : public QWidget {
     // Bounds for clamping the values given (the hosts use -80 and 0).
     void SetRange(double lower, double upper);
     // 0 channel 1 only, 1 channel 2 only, 2 both: the device's channel-mode word, written by
-    // the host before it updates the levels.
-    void SetChannelMode(std::uint16_t mode) { mode_ = mode; }
+    // the host before it updates the levels. Each setter repaints only on a change.
+    void SetChannelMode(std::uint16_t mode);
 
     double Bar(int channel) const { return channel == 0 ? bar1_ : bar2_; }
     double Peak(int channel) const { return channel == 0 ? peak1_ : peak2_; }

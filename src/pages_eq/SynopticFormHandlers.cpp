@@ -99,10 +99,7 @@ void CSynopticForm::OnLiveData(const MemBlock* reply) {
     } else {
         limiterMeter_->SetLevels(0, 0, mode_);
     }
-    inputMeter_->update();
-    outputMeter_->update();
-    compressorMeter_->update();
-    limiterMeter_->update();
+    // The meters repaint themselves when a level they show has changed.
 }
 
 void CSynopticForm::OnBlockMessage(std::uint32_t message, LParam function) {

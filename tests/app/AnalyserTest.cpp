@@ -116,6 +116,48 @@ TEST(RTAWnd, DrawsBarsOverTheBackgroundOfEachColumn) {
     EXPECT_EQ(picture.pixelColor(5, 5), window.palette().color(QPalette::Button));
 }
 
+TEST(RTAWnd, ASteadyInputRepaintsNothingOnceItsMarkersHaveSettled) {
+    CRTAWnd window;
+    window.resize(824, 124);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    int paints = 0;
+    struct Counter : QObject {
+        int* paints;
+        explicit Counter(int* p) : paints(p) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++*paints;
+            return false;
+        }
+    } counter(&paints);
+    window.installEventFilter(&counter);
+    const auto deliver = [&](const MemBlock& reply) {
+        window.SendMessage(UWM_LIVE_DATA, 0, reinterpret_cast<LParam>(&reply));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+
+    // -20.625 and -30.625 dB: mid-line on the 2 dB scale, so a settled marker stays put.
+    const MemBlock steady = Reply(-33, -49);
+    deliver(steady);
+    EXPECT_GT(paints, 0) << "the first reply changes the plot";
+    // The markers creep towards the bars; the plot changes while they still move a line.
+    CRTALevels::Picture last = window.Levels().Drawn();
+    int settled = 0;
+    for (int i = 0; i < 5000 && settled < 50; ++i) {
+        deliver(steady);
+        const CRTALevels::Picture now = window.Levels().Drawn();
+        settled = now == last ? settled + 1 : 0;
+        last = now;
+    }
+    ASSERT_EQ(settled, 50) << "the markers never settled";
+    paints = 0;
+    for (int i = 0; i < 20; ++i) deliver(steady);
+    EXPECT_EQ(paints, 0) << "the same picture again";
+    deliver(Reply(-17, -49));
+    EXPECT_GT(paints, 0) << "a band rose";
+}
+
 using Analyser = AppFixture;
 
 TEST_F(Analyser, AnEqualiserMadeActiveGetsTheStoredReleaseTime) {

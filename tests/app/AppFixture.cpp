@@ -112,6 +112,15 @@ void AppFixture::StartWithEqAndCrossover() {
     ChooseActive(0);
 }
 
+void AppFixture::SettleBus(int index) {
+    // Served in turn behind everything queued before it.
+    CSerialMessage sync(System().GetSlot(index));
+    sync.BuildStatusPoll();
+    System().SendAndWait(&sync);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
 void AppFixture::ChooseActive(std::uint16_t index) {
     ASSERT_TRUE(WaitUntil([&] { return System().GetActiveDevice(nullptr) != DEVICE_INDEX_NONE; }));
     System().SetActiveDevice(index, CHANNEL_KEEP, false);

@@ -61,6 +61,9 @@ class AppFixture : public ::testing::Test {
     COverViewForm& OverView();
     CDeviceView& Tile(int index);
     CommandUi Ui(int id) { return Router().Query(id); }
+    // Waits until the bus worker has served what was queued before (slot `index` must hold a
+    // present device), then delivers what it posted meanwhile.
+    void SettleBus(int index = 0);
     // An equaliser (type 1) and a crossover (type 2) processor in slots 0 and 1, found.
     void StartWithEqAndCrossover();
 

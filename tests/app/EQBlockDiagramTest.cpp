@@ -70,6 +70,7 @@ TEST_F(EQBlockDiagram, AnEqualiserMadeActiveInGuestModeLoadsItsReference) {
     ASSERT_TRUE(WaitUntil([&] { return View().GetShownFamily() == DEVICE_CLASS_XO; }));
     View().SetGuestViewSwitch(&views);
     System().SetGuest(true);
+    SettleBus();  // the guest-mode frames are out: the switch has finished
     views.calls.clear();
     System().SetActiveDevice(0, CHANNEL_KEEP, false);
     ASSERT_TRUE(WaitUntil([&] { return View().GetShownFamily() == DEVICE_CLASS_EQ; }));

@@ -360,7 +360,10 @@ TEST_F(UiLock, GuestModeNeedsThePasswordToEnterAndToLeave) {
     ASSERT_TRUE(Router().Execute(ID_GUEST_MIXER));
     EXPECT_TRUE(System().IsGuest());
     EXPECT_EQ(profile_.GetProfileInt("Guest", "State", 0), 1);
-    EXPECT_EQ(views.calls, (std::vector<std::string>{"access", "load", "guest"}));
+    // The guest's reference is read once the guest-mode frames are out, not before.
+    EXPECT_EQ(views.calls, (std::vector<std::string>{"access", "guest"}));
+    SettleBus();
+    EXPECT_EQ(views.calls, (std::vector<std::string>{"access", "guest", "load"}));
     EXPECT_FALSE(*Ui(ID_SHOW_RTA).Enabled()) << "guest mode greys the shell's commands";
 
     views.calls.clear();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -29,6 +30,12 @@ class BusFixture : public ::testing::Test {
                     std::lock_guard lock(logMutex_);
                     log_.push_back(frame);
                 }
+                std::function<void(const std::vector<std::uint8_t>&)> hook;
+                {
+                    std::lock_guard lock(processorsMutex_);
+                    hook = frameHook_;
+                }
+                if (hook) hook(frame);
                 std::lock_guard lock(processorsMutex_);
                 for (auto& processor : processors_) {
                     auto reply = processor->Answer(frame);
@@ -70,6 +77,13 @@ class BusFixture : public ::testing::Test {
         ASSERT_TRUE(windows_.WaitFor(UWM_DEVICE_ADDED, count));
     }
 
+    // Runs on the worker for every frame written, before the processors answer it: a test holds
+    // the line with it. What it captures must outlive the worker.
+    void SetFrameHook(std::function<void(const std::vector<std::uint8_t>&)> hook) {
+        std::lock_guard lock(processorsMutex_);
+        frameHook_ = std::move(hook);
+    }
+
     // Every frame written on the line, also after the port has been closed.
     std::vector<std::vector<std::uint8_t>> Log() const {
         std::lock_guard lock(logMutex_);
@@ -89,6 +103,7 @@ class BusFixture : public ::testing::Test {
     std::vector<std::vector<std::uint8_t>> log_;
     std::mutex processorsMutex_;  // processors join while the worker runs
     std::vector<std::unique_ptr<FakeProcessor>> processors_;
+    std::function<void(const std::vector<std::uint8_t>&)> frameHook_;
     RecordingTarget windows_;
     CNotifyTarget all_;
     std::unique_ptr<CSystem> system_;

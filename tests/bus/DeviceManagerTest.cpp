@@ -19,6 +19,8 @@ constexpr std::uint16_t WRITE = 0x0C01;
 constexpr std::uint16_t IDENTIFY = 0x0401;
 constexpr std::uint16_t DEVICE_SELECT = 0x6800;
 constexpr std::uint16_t CHANNEL_SELECT = 0xD400;
+constexpr std::uint16_t GUEST_MODE = 0xA001;
+constexpr std::uint16_t MIDI_CHANNEL = 0xA401;
 
 using Registration = BusFixture;
 
@@ -147,6 +149,25 @@ TEST_F(Worker, StatusPollsVisitFourSlotsPerTurn) {
     EXPECT_EQ(turns[first + 4], std::vector<std::uint16_t>{0x10});
 }
 
+TEST_F(Registration, ADeviceDroppedAfterAFailedExchangeIsFoundAgain) {
+    FakeProcessor& p = AddProcessor(0x0042, 1);
+    OpenAndDiscover(1);
+    system_->SetPolling(false);  // only the command meets the faults
+    // A line too slow for all four attempts of one command, as on a machine under load.
+    p.InjectFaults(FakeProcessor::Fault::Silence, 4);
+    CSerialMessage message(system_->GetSlot(0));
+    message.BuildMidiChannel(1);
+    system_->SendAndWait(&message);
+    EXPECT_EQ(message.GetResult(), CSerialMessage::RESULT_TIMEOUT);
+    ASSERT_TRUE(windows_.WaitFor(UWM_DEVICE_REMOVED));
+    system_->SetPolling(true);
+    // Discovery finds it again, and it is registered anew in its slot.
+    ASSERT_TRUE(windows_.WaitFor(UWM_DEVICE_ADDED, 2));
+    EXPECT_EQ(system_->GetDeviceCount(), 1);
+    EXPECT_TRUE(system_->GetSlot(0)->IsPresent());
+    EXPECT_TRUE(ui_.Messages().empty()) << "never taken for a duplicate while registered";
+}
+
 TEST_F(Worker, SendAndWaitWithoutWorkerReturnsTimeOutAtOnce) {
     TestDevice device(system_.get(), 1, 2, 2);
     CSerialMessage message(&device);
@@ -195,6 +216,31 @@ TEST_F(Worker, FailureReleasesEveryWaiterAndAnnouncesIt) {
     late.BuildLedBrightness(1);
     system_->SendAndWait(&late);
     EXPECT_EQ(late.GetResult(), CSerialMessage::RESULT_TIMEOUT);
+}
+
+TEST_F(Worker, ResumingPollingSettlesThroughTheSystemsPause) {
+    std::vector<std::chrono::milliseconds> pauses;
+    bool statusPollingDuringPause = false;
+    bool discoveryDuringPause = true;
+    CSystem* polled = nullptr;
+    SystemServices services;
+    services.profile = &profile_;
+    services.ui = &ui_;
+    services.pause = [&](std::chrono::milliseconds time) {
+        pauses.push_back(time);
+        statusPollingDuringPause = polled->IsStatusPolling();
+        discoveryDuringPause = polled->IsDiscovering();
+    };
+    CSystem system(services);
+    polled = &system;
+    system.SetPolling(false);
+    system.SetPolling(true);
+    EXPECT_EQ(pauses, std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(100)});
+    // Status polls resume first; discovery and live polls only once the pause is over.
+    EXPECT_TRUE(statusPollingDuringPause);
+    EXPECT_FALSE(discoveryDuringPause);
+    EXPECT_TRUE(system.IsDiscovering());
+    EXPECT_TRUE(system.IsLivePolling());
 }
 
 TEST_F(Worker, ClosingStopsTheWorkerMidReplyAndReleasesEveryQueuedMessage) {
@@ -407,16 +453,92 @@ TEST_F(Selection, GuestModeTwiceSendsOnce) {
     system_->SetActiveDevice(0, 0, false);
     // Nobody acknowledges the broadcast, so each of the three frames is tried four times.
     system_->SetGuest(true);
-    const std::size_t once = WrittenWithCommand(0xA001).size();
+    ASSERT_TRUE(windows_.WaitFor(UWM_GUEST_MODE_SENT, 1));
+    EXPECT_EQ(windows_.Messages(UWM_GUEST_MODE_SENT)[0].wParam, 1u);
+    system_->OnGuestModeSent(true);
+    const std::size_t once = WrittenWithCommand(GUEST_MODE).size();
     EXPECT_EQ(once, 3u * 4u);
     system_->SetGuest(true);
-    EXPECT_EQ(WrittenWithCommand(0xA001).size(), once);
+    EXPECT_EQ(WrittenWithCommand(GUEST_MODE).size(), once);
+    EXPECT_EQ(windows_.Count(UWM_GUEST_MODE_SENT), 1u);
     EXPECT_EQ(profile_.GetProfileInt("Guest", "State", 0), 1);
     system_->SetGuest(false);
-    EXPECT_EQ(WrittenWithCommand(0xA001).size(), 2 * once);
-    EXPECT_EQ(WrittenWithCommand(0xA001).back()[5], 0);
+    EXPECT_EQ(profile_.GetProfileInt("Guest", "State", 1), 0);
+    ASSERT_TRUE(windows_.WaitFor(UWM_GUEST_MODE_SENT, 2));
+    EXPECT_EQ(windows_.Messages(UWM_GUEST_MODE_SENT)[1].wParam, 0u);
+    system_->OnGuestModeSent(false);
+    EXPECT_EQ(WrittenWithCommand(GUEST_MODE).size(), 2 * once);
+    EXPECT_EQ(WrittenWithCommand(GUEST_MODE).back()[5], 0);
     EXPECT_EQ(dynamic_cast<TestDevice*>(system_->GetSlot(0))->reloads, 1);
     EXPECT_EQ(windows_.Count(UWM_ACTIVE_DEVICE_CHANGED), 3u);
+}
+
+TEST_F(Selection, GuestModeSwitchReturnsAtOnceAndItsFramesGoBeforeWhatIsSentNext) {
+    AddProcessor(0x0005, 1);
+    OpenAndDiscover(1);
+    system_->SetActiveDevice(0, 0, false);
+    // The line holds every guest-mode frame until the test lets it go, as a broadcast that
+    // nobody acknowledges holds the worker through its retries.
+    auto release = std::make_shared<Event>(true);
+    SetFrameHook([release](const std::vector<std::uint8_t>& frame) {
+        if (FrameBuilder::Words(frame)[2] == GUEST_MODE) release->Wait();
+    });
+    auto switched = std::async(std::launch::async, [this] { system_->SetGuest(true); });
+    const bool returned = switched.wait_for(TEST_DEADLINE) == std::future_status::ready;
+    // What a page sends next, while the worker still waits on the first guest-mode frame.
+    auto page = std::async(std::launch::async, [this] {
+        CSerialMessage message(system_->GetSlot(0));
+        message.BuildMidiChannel(1);
+        system_->SendAndWait(&message);
+        return message.GetResult();
+    });
+    EXPECT_EQ(windows_.Count(UWM_GUEST_MODE_SENT), 0u);
+    release->Set();
+    ASSERT_TRUE(returned) << "SetGuest waited for the bus";
+    EXPECT_TRUE(system_->IsGuest());
+    EXPECT_EQ(page.get(), CSerialMessage::RESULT_OK);
+    ASSERT_TRUE(windows_.WaitFor(UWM_GUEST_MODE_SENT, 1));
+
+    // The frames themselves are those of a waited switch, and all of them precede the page's.
+    std::vector<std::uint16_t> commands;
+    for (const auto& bytes : Log()) {
+        const auto words = FrameBuilder::Words(bytes);
+        if (words[2] == GUEST_MODE || words[2] == MIDI_CHANNEL) commands.push_back(words[2]);
+    }
+    std::vector<std::uint16_t> expected(3u * 4u, GUEST_MODE);
+    expected.push_back(MIDI_CHANNEL);
+    EXPECT_EQ(commands, expected);
+    EXPECT_EQ(WrittenWithCommand(GUEST_MODE).front(),
+              FrameBuilder::Words(FrameBuilder::Frame(0xFFFF, 1, GUEST_MODE, {1})));
+
+    // The active equaliser is announced once the frames are out, not before.
+    const std::size_t announced = windows_.Count(UWM_ACTIVE_DEVICE_CHANGED);
+    system_->OnGuestModeSent(true);
+    EXPECT_EQ(windows_.Count(UWM_ACTIVE_DEVICE_CHANGED), announced + 1);
+    system_->ClosePort();
+}
+
+TEST_F(Selection, AGuestModeSwitchOvertakenByTheNextFinishesOnlyAsTheLast) {
+    AddProcessor(0x0005, 1);
+    OpenAndDiscover(1);
+    system_->SetActiveDevice(0, 0, false);
+    system_->SetGuest(true);
+    system_->SetGuest(false);
+    ASSERT_TRUE(windows_.WaitFor(UWM_GUEST_MODE_SENT, 2));
+    const std::size_t announced = windows_.Count(UWM_ACTIVE_DEVICE_CHANGED);
+    system_->OnGuestModeSent(true);  // stale: guest mode is already off again
+    EXPECT_EQ(windows_.Count(UWM_ACTIVE_DEVICE_CHANGED), announced);
+    EXPECT_EQ(dynamic_cast<TestDevice*>(system_->GetSlot(0))->reloads, 0);
+    system_->OnGuestModeSent(false);
+    EXPECT_EQ(dynamic_cast<TestDevice*>(system_->GetSlot(0))->reloads, 1);
+    EXPECT_EQ(windows_.Count(UWM_ACTIVE_DEVICE_CHANGED), announced + 1);
+}
+
+TEST_F(Selection, AGuestModeSwitchWithoutAPortStillTellsTheWindows) {
+    system_->SetGuest(true);
+    EXPECT_TRUE(system_->IsGuest());
+    EXPECT_TRUE(windows_.WaitFor(UWM_GUEST_MODE_SENT, 1));
+    EXPECT_TRUE(Log().empty());
 }
 
 TEST_F(Selection, ReorderKeepsTheActiveDeviceAndStoresSlotRecords) {

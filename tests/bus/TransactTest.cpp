@@ -98,6 +98,17 @@ TEST_F(TransactTest, ALineThatNeverFallsQuietFailsTheExchangeInBoundedTime) {
     EXPECT_LE(port_.ReadCalls(), 1 + 8);
 }
 
+TEST_F(TransactTest, TheSpacingBeforeEachRetryIsWaitedOutByTheGivenPause) {
+    processor_.SetSilent(true);
+    std::vector<milliseconds> pauses;
+    CSerialMessage message(&device_);
+    message.BuildLedBrightness(1);
+    CSystem::Transact(port_, &message, 3, [&](milliseconds time) { pauses.push_back(time); });
+    EXPECT_EQ(message.GetResult(), CSerialMessage::RESULT_TIMEOUT);
+    EXPECT_EQ(port_.Written().size(), 4u);
+    EXPECT_EQ(pauses, std::vector<milliseconds>(3, milliseconds(10)));
+}
+
 TEST_F(TransactTest, HungUpLineWithNothingReceivedIsResultFour) {
     processor_.SetSilent(true);
     port_.SetHungUp(true);

@@ -150,3 +150,64 @@ TEST_F(EqMeterWidgetTest, ChannelModeOneShowsChannelTwoAloneAcrossTheArea) {
         EXPECT_EQ(ColorAt(image, x, bottom - 3 * 56 - 3), 0x000080u) << x;  // channel 2's lamp
     }
 }
+
+// Live data brings the same levels with every turn of the bus worker; a meter repaints only
+// when something it shows has changed.
+struct RepaintCase {
+    const char* name;
+    double bar1, peak1, bar2, peak2;
+    std::uint16_t flags;
+    std::uint16_t mode;
+    bool repaints;
+};
+void PrintTo(const RepaintCase& c, std::ostream* os) { *os << c.name; }
+
+class StereoMeterRepaint : public EqMeterWidgetTest,
+                           public ::testing::WithParamInterface<RepaintCase> {};
+
+TEST_P(StereoMeterRepaint, OnlyAChangeOfWhatItShowsRepaints) {
+    const RepaintCase& c = GetParam();
+    auto* meter = new CStereoLevelMeter(&host.window);
+    meter->setGeometry(10, 10, 60, 200);
+    meter->show();
+    meter->SetRange(-80, 0);
+    meter->SetChannelMode(2);
+    meter->SetLevels(-20, -10, -95, -12, 0x0);  // channel 2's bar held at -80
+    FlushPaints();
+    PaintCounter counter(*meter);
+    meter->SetChannelMode(c.mode);
+    meter->SetLevels(c.bar1, c.peak1, c.bar2, c.peak2, c.flags);
+    FlushPaints();
+    EXPECT_EQ(counter.paints > 0, c.repaints);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, StereoMeterRepaint,
+    ::testing::Values(RepaintCase{"TheSameAgain", -20, -10, -95, -12, 0x0, 2, false},
+                      RepaintCase{"ABarMoves", -19, -10, -95, -12, 0x0, 2, true},
+                      RepaintCase{"APeakMoves", -20, -10, -95, -11, 0x0, 2, true},
+                      RepaintCase{"AClipLights", -20, -10, -95, -12, 0x2, 2, true},
+                      RepaintCase{"TheChannelModeChanges", -20, -10, -95, -12, 0x0, 1, true},
+                      // Held to the range, a lower level shows as the same bottom.
+                      RepaintCase{"FurtherBelowTheRange", -20, -10, -120, -12, 0x0, 2, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EqMeterWidgetTest, TheReductionMeterRepaintsOnlyWhenItsLevelsOrModeChange) {
+    auto* meter = new CSegmentMeter(&host.window);
+    meter->setGeometry(10, 10, 50, 140);
+    meter->show();
+    meter->SetRange(0, 30);
+    meter->SetLevels(-6, -3, 2);
+    FlushPaints();
+    PaintCounter counter(*meter);
+    meter->SetLevels(-6, -3, 2);
+    FlushPaints();
+    EXPECT_EQ(counter.paints, 0) << "the same levels again";
+    meter->SetLevels(-7, -3, 2);
+    FlushPaints();
+    EXPECT_GT(counter.paints, 0) << "a level moved";
+    const int afterLevel = counter.paints;
+    meter->SetLevels(-7, -3, 0);
+    FlushPaints();
+    EXPECT_GT(counter.paints, afterLevel) << "the mode changed";
+}

@@ -33,7 +33,8 @@ class CountingCurve : public CHf_Graph {
     std::atomic<int> updates{0};
     std::atomic<int> glides{0};
     std::atomic<bool> busyDuringGlide{false};
-    bool holdUpdates = false;
+    // Written by the test body while the engine thread reads it in Update.
+    std::atomic<bool> holdUpdates{false};
     Event running{false, false};
     Event gate{true, false};
 };

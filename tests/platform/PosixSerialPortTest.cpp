@@ -296,7 +296,8 @@ TEST_F(PosixSerialPortIo, ACancelWithNothingInProgressDoesNotSpoilTheNextRead) {
 TEST_F(PosixSerialPortIo, WriteReachesThePeerByteForByteAndItsReplyComesBack) {
     const Bytes request = FrameBuilder::Frame(0x1234, 2, 0x0C01, {0x0300, 0x0D0A, 0x1311, 0xFF7F});
     const Bytes reply = FrameBuilder::Frame(0x0A0D, 0x1113, 0x0C01, {0x037F, 0x00FF});
-    peer_.SetHandler([&](const PtyPeer::Frame&) { return PtyPeer::Reply{reply}; });
+    // By value: the handler stays installed on the peer's thread after this body has ended.
+    peer_.SetHandler([reply](const PtyPeer::Frame&) { return PtyPeer::Reply{reply}; });
 
     const SerialIoResult written = port_.Write(request.data(), request.size(), 30s);
     EXPECT_EQ(written.bytes, request.size());

@@ -45,11 +45,13 @@ void FakeProcessor::SetSilent(bool silent) {
 void FakeProcessor::SetDiscoverable(bool discoverable) {
     std::lock_guard lock(mutex_);
     discoverable_ = discoverable;
+    if (discoverable) registered_ = false;
+    discoveriesUnaddressed_ = 0;
 }
 
 bool FakeProcessor::IsDiscoverable() const {
     std::lock_guard lock(mutex_);
-    return discoverable_;
+    return discoverable_ && !registered_;
 }
 
 std::vector<std::vector<std::uint8_t>> FakeProcessor::Requests() const {
@@ -90,10 +92,14 @@ std::vector<std::uint8_t> FakeProcessor::Answer(const std::vector<std::uint8_t>&
     requests_.push_back(request);
     if (silent_) return {};
     if (opcode == OP_DISCOVER && w[0] == SERIAL_BROADCAST) {
-        return discoverable_ ? Reply(command, {}, Fault::None) : std::vector<std::uint8_t>{};
+        // Dropped by the host after a failed exchange: found again by the next discovery.
+        if (++discoveriesUnaddressed_ >= DROPPED_AFTER) registered_ = false;
+        return discoverable_ && !registered_ ? Reply(command, {}, Fault::None)
+                                             : std::vector<std::uint8_t>{};
     }
     // Broadcasts are never answered; nor frames for other devices.
     if (w[0] != serial_ || (w[1] != type_ && w[1] != DEVICE_TYPE_ANY)) return {};
+    discoveriesUnaddressed_ = 0;
     Fault fault = Fault::None;
     if (!faults_.empty()) {
         fault = faults_.front();
@@ -119,7 +125,7 @@ std::vector<std::uint8_t> FakeProcessor::Answer(const std::vector<std::uint8_t>&
             const std::size_t count = payloadWord(2);
             // Registered once the host has read its slot record: it stops answering discovery.
             if (fault == Fault::None && (from == 0x400900 || from == 0x402100)) {
-                discoverable_ = false;
+                registered_ = true;
             }
             lock.unlock();
             const std::vector<std::uint16_t> data = Words(from, count);

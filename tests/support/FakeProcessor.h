@@ -23,7 +23,12 @@ class FakeProcessor {
     // The next `count` addressed exchanges fail this way (silence etc.).
     void InjectFaults(Fault fault, int count);
     void SetSilent(bool silent);
-    // Answers discovery until the host has read its slot record.
+    // Answers discovery until the host has read its slot record, and again once the host has
+    // let it go: a host that sends discovery DROPPED_AFTER times without a frame to this
+    // processor in between polls it no more (it polls a registered device every four turns).
+    // SetDiscoverable(false) keeps it from answering at all, as if switched off; (true) starts
+    // it again as after power-up.
+    static constexpr int DROPPED_AFTER = 8;
     void SetDiscoverable(bool discoverable);
     bool IsDiscoverable() const;
 
@@ -43,5 +48,7 @@ class FakeProcessor {
     std::deque<Fault> faults_;
     bool silent_ = false;
     bool discoverable_ = true;
+    bool registered_ = false;         // the host has read its slot record
+    int discoveriesUnaddressed_ = 0;  // discovery frames since the last frame to this processor
     std::vector<std::vector<std::uint8_t>> requests_;
 };

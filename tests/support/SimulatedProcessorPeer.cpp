@@ -5,6 +5,7 @@
 #include "bus/Opcodes.h"
 #include "bus/SerialMessage.h"
 #include "model/xover/TrellOfflineDevice.h"
+#include "support/FakeProcessor.h"
 #include "support/FrameBuilder.h"
 #include "support/StandInResources.h"
 
@@ -41,6 +42,8 @@ std::vector<std::uint16_t> SimulatedProcessorPeer::Words(std::uint32_t address,
 void SimulatedProcessorPeer::SetDiscoverable(bool discoverable) {
     std::lock_guard lock(mutex_);
     discoverable_ = discoverable;
+    if (discoverable) registered_ = false;
+    discoveriesUnaddressed_ = 0;
 }
 
 void SimulatedProcessorPeer::SetObserver(Observer observer) {
@@ -76,9 +79,13 @@ PtyPeer::Reply SimulatedProcessorPeer::Serve(const PtyPeer::Frame& frame,
     if (words.size() < 5) return {};
     const std::uint16_t opcode = OpcodeOf(words[2]);
     if (opcode == OP_DISCOVER) {
-        if (!discoverable_ || words[0] != SERIAL_BROADCAST) return {};
+        if (words[0] != SERIAL_BROADCAST) return {};
+        // Dropped by the host after a failed exchange: found again by the next discovery.
+        if (++discoveriesUnaddressed_ >= FakeProcessor::DROPPED_AFTER) registered_ = false;
+        if (!discoverable_ || registered_) return {};
         return {FrameBuilder::Ack(serial_, type_, words[2])};
     }
+    if (words[0] == serial_) discoveriesUnaddressed_ = 0;
 
     CSerialMessage message(processor_);
     message.Request() = MemBlock(std::vector<std::uint8_t>(frame));
@@ -99,7 +106,7 @@ PtyPeer::Reply SimulatedProcessorPeer::Serve(const PtyPeer::Frame& frame,
     // Registered once the host has read the slot record: no more answers to discovery.
     if (opcode == OP_READ_MEMORY && words.size() > 6 &&
         (static_cast<std::uint32_t>(words[5]) << 16 | words[6]) == SLOT_RECORD_ADDRESS) {
-        discoverable_ = false;
+        registered_ = true;
     }
     return {message.Reply().Bytes()};
 }

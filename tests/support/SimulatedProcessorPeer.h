@@ -77,7 +77,9 @@ class SimulatedProcessorPeer {
 
     mutable std::mutex mutex_;  // serves one frame at a time; guards the two below
     bool discoverable_ = true;
-    int readsUntilLate_ = 0;  // 0: none armed
+    bool registered_ = false;         // the host has read the slot record
+    int discoveriesUnaddressed_ = 0;  // discovery frames since the last frame to this processor
+    int readsUntilLate_ = 0;          // 0: none armed
     std::chrono::milliseconds lateBy_{0};
     std::chrono::milliseconds catchUp_{0};
     bool catchingUp_ = false;  // the late reply has gone: the next frame takes catchUp_
