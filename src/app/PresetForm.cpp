@@ -16,6 +16,7 @@
 #include "app/TrellFamily.h"
 #include "bus/Device.h"
 #include "bus/System.h"
+#include "platform/qt/CompactItemStyle.h"
 #include "platform/qt/DialogUnits.h"
 
 namespace {
@@ -61,6 +62,7 @@ CPresetForm::CPresetForm(QWidget* parent)
     list_ = new QTreeWidget(this);
     list_->setGeometry(DialogRect(7, 7, 276, 158));
     list_->setRootIsDecorated(false);
+    UseCompactItemMargins(*list_);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setSortingEnabled(false);
     list_->header()->setSectionsClickable(false);

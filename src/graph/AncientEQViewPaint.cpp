@@ -83,8 +83,9 @@ void CAncientEQView::DrawDbCaptions(QPainter& painter) const {
     for (int k = 0; k < 7; ++k) {
         const QString caption = QString::fromLatin1(EQDbCaption(k));
         if (k == 3) {
-            painter.setFont(MakeFont(QStringLiteral("Arial"), 14));
-            painter.drawText(ToQRect(EQLeftCaptionRect(k)), Qt::AlignCenter,
+            // The word is a pixel or two wider than its place: it may run over the margin.
+            painter.setFont(MakeCellFont(QStringLiteral("Arial"), 14));
+            painter.drawText(ToQRect(EQLeftCaptionRect(k)), Qt::AlignCenter | Qt::TextDontClip,
                              QStringLiteral("Flat"));
         } else {
             painter.setFont(lcd);

@@ -30,7 +30,8 @@ constexpr std::array<const char*, COMPRESSOR_PARAMS> PARAM_NAMES{"Threshold", "G
                                                                  "Ratio",     "Attack", "Release"};
 constexpr std::array<const char*, COMPRESSOR_PARAMS> PARAM_UNITS{"dB", "dB", "dB",
                                                                  ":1", "ms", "ms"};
-constexpr std::array<int, 2> BAND_LEFT{12, 262};
+// The second band starts just past the edge of the floater shrunk to one band.
+constexpr std::array<int, 2> BAND_LEFT{12, 264};
 // The layout markers: the middle of the page (one band) and its far corner (two bands).
 constexpr QPoint SINGLE_CORNER_DU{256, 274};
 constexpr QPoint DUAL_CORNER_DU{506, 274};
@@ -99,11 +100,12 @@ void CCompressorLimiterFrom::BuildBand(int band, int left) {
 void CCompressorLimiterFrom::BuildShared() {
     on_ = MakeCheck(this, "On", 12, 234, 30, 10);
     single_ = MakeRadio(this, "Single Band", 50, 234, 62, 10);
-    dual_ = MakeRadio(this, "Dual Band", 50, 248, 62, 10);
+    dual_ = MakeRadio(this, "Dual Band", 50, 246, 62, 10);  // clear of the button below
     link_ = MakeCheck(this, "Link left/right ch", 112, 234, 90, 10);
-    MakeLabel(this, "Control signal from :", 112, 249, 76, 10);
+    MakeLabel(this, "Control signal from :", 112, 249, 66, 10);
     sideChain_ = new QComboBox(this);
-    sideChain_->setGeometry(DialogRect(188, 247, 64, 13));
+    // Wide enough for its longest entry, "Input Compressor", and inside the single-band group.
+    sideChain_->setGeometry(DialogRect(179, 247, 76, 13));
     sideChain_->addItems({"SideChain", "Before Delay", "After Delay", "Input Compressor"});
     defaults_ = new QPushButton("Default Settings", this);
     defaults_->setGeometry(DialogRect(12, 257, 70, 13));
