@@ -74,19 +74,33 @@ std::vector<std::function<QDialog*(QWidget*)>> ShellDialogs(CSystem& system, UiS
     };
 }
 
+// With CORVANIX_SCREENSHOT_DIR set, each window walked is saved there to be looked at.
+void SaveShot(QWidget& window, const QString& prefix, int number) {
+    const QString dir = qEnvironmentVariable("CORVANIX_SCREENSHOT_DIR");
+    if (dir.isEmpty()) return;
+    window.grab().save(
+        QStringLiteral("%1/%2-%3.png").arg(dir, prefix).arg(number, 2, 10, QLatin1Char('0')));
+}
+
 // Walks the main window with all its floaters shown, then each dialog on its own.
 QStringList WalkProgram(QWidget& frame,
                         const std::vector<std::function<QDialog*(QWidget*)>>& dialogs,
-                        const std::function<void(LayoutWalk&)>& figures) {
+                        const std::function<void(LayoutWalk&)>& figures, const QString& prefix) {
     ShowWindowsBelow(frame);
     LayoutWalk walk;
     walk.Walk(frame);
     figures(walk);
+    int shot = 0;
+    SaveShot(frame, prefix, shot++);
+    for (QWidget* child : frame.findChildren<QWidget*>()) {
+        if (child->isWindow() && child->isVisible()) SaveShot(*child, prefix, shot++);
+    }
     for (const auto& make : dialogs) {
         std::unique_ptr<QDialog> dialog(make(&frame));
         dialog->show();
         QApplication::processEvents();
         walk.Walk(*dialog);
+        SaveShot(*dialog, prefix, shot++);
         dialog->hide();
     }
     return walk.Faults();
@@ -110,9 +124,16 @@ TEST_F(EqualiserLayout, EveryPageAndDialogShowsItsTextsWholeAndUncovered) {
     delay->MetresEdit()->setFocus();
     QTest::keyClick(delay->MetresEdit(), Qt::Key_1);
     ASSERT_TRUE(WaitUntil([&] { return !delay->ApplyButton()->isHidden(); }));
+    // Read while the edit is pending: the button goes again when the edit loses the focus.
+    LayoutWalk pending;
+    pending.Walk(*delayFloater);
+    ASSERT_FALSE(delay->ApplyButton()->isHidden());
+    EXPECT_TRUE(pending.Faults().isEmpty()) << Listed(pending.Faults()).toStdString();
+
     const QStringList faults = WalkProgram(
         Frame(), ShellDialogs(System(), ui_),
-        [diagram](LayoutWalk& walk) { walk.CheckFigures(*diagram, diagram->Figures(), JOINED); });
+        [diagram](LayoutWalk& walk) { walk.CheckFigures(*diagram, diagram->Figures(), JOINED); },
+        "eq");
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << Listed(faults).toStdString();
 }
 
@@ -142,9 +163,10 @@ TEST_F(CrossoverLayout, EveryPageAndDialogShowsItsTextsWholeAndUncovered) {
     dialogs.push_back(
         [device](QWidget* parent) { return new CModifyPasswordDlg(device, 0, parent); });
     dialogs.push_back([device](QWidget* parent) { return new CPresetOwnerDlg(device, parent); });
-    const QStringList faults = WalkProgram(Frame(), dialogs, [diagram](LayoutWalk& walk) {
-        walk.CheckFigures(*diagram, diagram->Figures(), JOINED);
-    });
+    const QStringList faults = WalkProgram(
+        Frame(), dialogs,
+        [diagram](LayoutWalk& walk) { walk.CheckFigures(*diagram, diagram->Figures(), JOINED); },
+        "xover");
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << Listed(faults).toStdString();
 }
 
