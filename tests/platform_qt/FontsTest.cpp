@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 
 #include "platform/qt/DialogUnits.h"
 #include "platform/qt/Fonts.h"
@@ -53,6 +54,27 @@ TEST(FontsTest, DialogFontHasTheBaseUnitsTheDialogRectanglesCount) {
     // Four letters of average width in 6 units, one line in 8 units.
     EXPECT_EQ(DialogUnitsToPixelsX(4), base.width());
     EXPECT_GE(DialogUnitsToPixelsY(8), base.height());
+}
+
+// A positive font height is the height of the cell, ascent plus descent, not of the em.
+TEST(FontsTest, ACellFontIsTheLargestWhoseCellFitsTheHeight) {
+    for (const int cell : {13, 14, 20}) {
+        QFont font = MakeCellFont("Arial", cell);
+        EXPECT_LE(QFontMetrics(font).height(), cell) << cell;
+        font.setPixelSize(font.pixelSize() + 1);
+        EXPECT_GT(QFontMetrics(font).height(), cell) << cell;
+    }
+}
+
+TEST(FontsTest, FitTextShrinksOnlyWhatDoesNotFit) {
+    const QFont big = MakeCellFont("Arial", 14);
+    const QSize button(16, 12);
+    const QFont fitted = FitText(big, "Flat", button);
+    const QFontMetrics metrics(fitted);
+    EXPECT_LE(metrics.horizontalAdvance("Flat"), button.width());
+    EXPECT_LE(metrics.height(), button.height());
+    EXPECT_LT(fitted.pixelSize(), big.pixelSize());
+    EXPECT_EQ(FitText(big, "Flat", QSize(200, 40)).pixelSize(), big.pixelSize());
 }
 
 TEST(FontsTest, WidgetsAreLaidOutInTheDialogFont) {

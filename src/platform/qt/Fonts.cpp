@@ -49,6 +49,17 @@ QFont MakeCellFont(const QString& face, int cellHeight) {
     return font;
 }
 
+QFont FitText(QFont font, const QString& text, const QSize& room) {
+    constexpr int SMALLEST_PIXELS = 6;
+    while (font.pixelSize() > SMALLEST_PIXELS) {
+        const QFontMetrics metrics(font);
+        if (metrics.horizontalAdvance(text) <= room.width() && metrics.height() <= room.height())
+            break;
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    return font;
+}
+
 QSize DialogBaseUnits(const QFont& font) {
     const QFontMetrics metrics(font);
     const int letters = metrics.horizontalAdvance(

@@ -25,6 +25,9 @@ QFont MakeFont(const QString& face, int pixelSize);
 // for Arial-like faces gives a cell a ninth taller.
 QFont MakeCellFont(const QString& face, int cellHeight);
 
+// `font`, a pixel smaller at a time while `text` in it is wider or taller than `room`.
+QFont FitText(QFont font, const QString& text, const QSize& room);
+
 // The base units of a font as dialog templates count them: width the rounded average advance
 // of "A".."Z" and "a".."z", height the line height, in pixels.
 QSize DialogBaseUnits(const QFont& font);
