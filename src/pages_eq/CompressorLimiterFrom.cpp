@@ -30,8 +30,7 @@ constexpr std::array<const char*, COMPRESSOR_PARAMS> PARAM_NAMES{"Threshold", "G
                                                                  "Ratio",     "Attack", "Release"};
 constexpr std::array<const char*, COMPRESSOR_PARAMS> PARAM_UNITS{"dB", "dB", "dB",
                                                                  ":1", "ms", "ms"};
-// The second band starts just past the edge of the floater shrunk to one band.
-constexpr std::array<int, 2> BAND_LEFT{12, 264};
+constexpr std::array<int, 2> BAND_LEFT{12, 262};
 // The layout markers: the middle of the page (one band) and its far corner (two bands).
 constexpr QPoint SINGLE_CORNER_DU{256, 274};
 constexpr QPoint DUAL_CORNER_DU{506, 274};
@@ -252,6 +251,12 @@ void CCompressorLimiterFrom::ApplyBandLayout() {
     bandLabel_->setText(dual ? "Low Band Compressor" : "Single Band Compressor");
     const QPoint corner = LayoutCorner();
     group_->setGeometry(QRect(group_->geometry().topLeft(), corner).adjusted(0, 0, -1, -1));
+    // What lies beyond the single-band corner is outside the shrunk floater: hidden, so that
+    // no sliver of it shows at the window's edge, whatever frame the window manager draws.
+    const int singleRight = DialogUnitsToPixelsX(SINGLE_CORNER_DU.x());
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child != group_ && child->x() >= singleRight) child->setVisible(dual);
+    }
     if (auto* floater = dynamic_cast<CFloater*>(window())) {
         floater->SetOuterSize(QSize(corner.x() + FLOATER_EXTRA_X, corner.y() + FLOATER_EXTRA_Y));
     }
