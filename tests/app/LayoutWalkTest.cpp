@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -42,7 +43,8 @@ namespace {
 void ShowWindowsBelow(QWidget& window) {
     for (QWidget* child : window.findChildren<QWidget*>()) {
         if (child->isWindow() && qobject_cast<QDialog*>(child) == nullptr &&
-            child->parentWidget() != nullptr && child->parentWidget()->isVisible())
+            qobject_cast<QMenu*>(child) == nullptr && child->parentWidget() != nullptr &&
+            child->parentWidget()->isVisible())
             child->show();
     }
     QApplication::processEvents();
