@@ -13,23 +13,25 @@ CDeviceLineupDialog::CDeviceLineupDialog(QWidget* parent)
     : MessageWindow<QDialog>(parent), target_(this, CLASS_MASK_ALL) {
     order_.fill(DEVICE_INDEX_NONE);
     setWindowTitle("Device Line-up");
-    setFixedSize(DialogUnitsToPixelsX(230), DialogUnitsToPixelsY(104));
+    // As wide as the longest instruction line, "* Corvane-R40 : ...", needs.
+    constexpr int TEXT_WIDTH = 232;
+    setFixedSize(DialogUnitsToPixelsX(TEXT_WIDTH + 14), DialogUnitsToPixelsY(104));
     auto* instructions = new QLabel(INSTRUCTIONS, this);
-    instructions->setGeometry(DialogRect(7, 7, 216, 18));
+    instructions->setGeometry(DialogRect(7, 7, TEXT_WIDTH, 18));
     instructions->setWordWrap(true);
     auto* eq = new QLabel("* Corvane-M    : use the <GUI Readout> button on the front", this);
-    eq->setGeometry(DialogRect(7, 30, 216, 8));
+    eq->setGeometry(DialogRect(7, 30, TEXT_WIDTH, 8));
     eq->setTextFormat(Qt::PlainText);
     auto* xo =
         new QLabel("* Corvane-R40 : use any of the 12 channel select buttons on the front", this);
-    xo->setGeometry(DialogRect(7, 41, 216, 8));
+    xo->setGeometry(DialogRect(7, 41, TEXT_WIDTH, 8));
     counter_ = new QLabel(this);
-    counter_->setGeometry(DialogRect(7, 56, 216, 8));
+    counter_->setGeometry(DialogRect(7, 56, TEXT_WIDTH, 8));
     progress_ = new QProgressBar(this);
-    progress_->setGeometry(DialogRect(7, 67, 216, 10));
+    progress_->setGeometry(DialogRect(7, 67, TEXT_WIDTH, 10));
     progress_->setTextVisible(false);
     cancel_ = new QPushButton("Cancel", this);
-    cancel_->setGeometry(DialogRect(90, 83, 50, 14));
+    cancel_->setGeometry(DialogRect(7 + (TEXT_WIDTH - 50) / 2, 83, 50, 14));
     connect(cancel_, &QPushButton::clicked, this, &CDeviceLineupDialog::reject);
 }
 

@@ -17,6 +17,7 @@
 #include "bus/Device.h"
 #include "bus/DeviceHold.h"
 #include "bus/System.h"
+#include "platform/qt/CompactItemStyle.h"
 #include "platform/qt/DialogUnits.h"
 #include "platform/qt/RunBesideEventLoop.h"
 
@@ -63,6 +64,7 @@ CPresetForm::CPresetForm(QWidget* parent)
     list_ = new QTreeWidget(this);
     list_->setGeometry(DialogRect(7, 7, 276, 158));
     list_->setRootIsDecorated(false);
+    UseCompactItemMargins(*list_);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setSortingEnabled(false);
     list_->header()->setSectionsClickable(false);

@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 #include "controls/ControlFaces.h"
+#include "platform/qt/CompactItemStyle.h"
 
 namespace {
 constexpr int WORD_ROLE = Qt::UserRole;       // the row's permission word, on column 0
@@ -20,6 +21,7 @@ QIcon ImageIcon(int image) {
 CPresetRightsList::CPresetRightsList(QWidget* parent) : QTreeWidget(parent) {
     setObjectName(QString::number(ID));
     setRootIsDecorated(false);
+    UseCompactItemMargins(*this);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setColumnCount(7);
     setHeaderLabels({"Preset", "Name", "Recall", "Store", "Clear", "Save", "Load"});

@@ -7,10 +7,13 @@
 #include "model/xover/TrellDeviceFactory.h"
 #include "pages_eq/EQPages.h"
 #include "pages_xover/TrellPages.h"
+#include "platform/qt/Fonts.h"
 
 int main(int argc, char** argv) {
     QApplication qt(argc, argv);
     QApplication::setApplicationVersion(CORVANIX_VERSION);
+    // Before the first widget: every dialog rectangle is laid out for this font.
+    QApplication::setFont(DialogFont());
     PageRegistry pages;  // outlives the application object
     RegisterTrellPages(pages);
     RegisterEQPages(pages);

@@ -26,7 +26,7 @@ CFaderBase::CFaderBase(QWidget* parent, int faceId, double minimum, double maxim
       knob_(KeyedTransparent(FaderFace(KNOB_FACE))),
       font_(MakeFont(QStringLiteral("LCD5X8H"), 8)),
       timer_(std::make_unique<QtRepeatTimer>()) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Not opaque: the margin beside the face is the host's (see paintEvent).
     // Hard-edged digits, in exactly the colour of the sign.
     font_.setStyleStrategy(QFont::NoAntialias);
     timer_->SetTick([this] { OnRepeat(); });
@@ -119,7 +119,11 @@ void CFaderBase::mouseMoveEvent(QMouseEvent* event) {
 void CFaderBase::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QPalette& pal = palette();
-    painter.fillRect(rect(), GetSystemColor(SystemColor::ButtonFace, pal));
+    // The margin left of the face and its readout is not painted: the diagram under the
+    // control shows through it.
+    const int drawnLeft = std::max(0, std::min(layout_.face.left, layout_.readout.left));
+    painter.fillRect(rect().adjusted(drawnLeft, 0, 0, 0),
+                     GetSystemColor(SystemColor::ButtonFace, pal));
     painter.setFont(font_);
     painter.drawImage(layout_.face.left, layout_.face.top, face_);
     painter.drawImage(layout_.face.left, KnobRow() - knob_.height() / 2, knob_);

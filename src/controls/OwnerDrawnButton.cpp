@@ -6,6 +6,7 @@
 #include <QStyleOptionButton>
 
 #include "controls/SystemColors.h"
+#include "platform/qt/TextContrast.h"
 
 void DrawOwnerDrawnButton(QPainter& painter, const QPushButton& button,
                           const std::optional<QColor>& fill) {
@@ -26,7 +27,7 @@ void DrawOwnerDrawnButton(QPainter& painter, const QPushButton& button,
         painter.drawText(item, flags, text);
     } else {
         if (fill) painter.fillRect(item.adjusted(2, 2, -2, -2), *fill);
-        painter.setPen(Qt::black);
+        painter.setPen(fill ? ReadableTextColor(*fill) : QColor(Qt::black));
         painter.drawText(item, flags, text);
     }
     painter.restore();

@@ -83,9 +83,11 @@ void CAncientEQView::DrawDbCaptions(QPainter& painter) const {
     for (int k = 0; k < 7; ++k) {
         const QString caption = QString::fromLatin1(EQDbCaption(k));
         if (k == 3) {
-            painter.setFont(MakeFont(QStringLiteral("Arial"), 14));
-            painter.drawText(ToQRect(EQLeftCaptionRect(k)), Qt::AlignCenter,
-                             QStringLiteral("Flat"));
+            // The button is smaller than a 14-pixel cell: the word is made to fit inside its frame.
+            const QRect place = ToQRect(EQLeftCaptionRect(k));
+            painter.setFont(FitText(MakeCellFont(QStringLiteral("Arial"), 14),
+                                    QStringLiteral("Flat"), place.adjusted(1, 0, -1, 0).size()));
+            painter.drawText(place, Qt::AlignCenter, QStringLiteral("Flat"));
         } else {
             painter.setFont(lcd);
             painter.drawText(ToQRect(EQLeftCaptionRect(k)), Qt::AlignCenter, caption);

@@ -37,7 +37,8 @@ CGraphCtrlBase::CGraphCtrlBase(QWidget* parent, std::uint16_t deviceClass)
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     lcdFont_ = CaptionFont("LCD5X8H", 8);
-    flatFont_ = CaptionFont("Arial", 14);
+    flatFont_ = MakeCellFont(QStringLiteral("Arial"), 14);
+    flatFont_.setStyleStrategy(QFont::NoAntialias);
     menuRunner_ = [this](const MenuEntries& menu, QPoint screenPoint) {
         return RunPopupMenu(menu, screenPoint, this);
     };

@@ -102,11 +102,12 @@ void CCompressorLimiterFrom::BuildBand(int band, int left) {
 void CCompressorLimiterFrom::BuildShared() {
     on_ = MakeCheck(this, "On", 12, 234, 30, 10);
     single_ = MakeRadio(this, "Single Band", 50, 234, 62, 10);
-    dual_ = MakeRadio(this, "Dual Band", 50, 248, 62, 10);
+    dual_ = MakeRadio(this, "Dual Band", 50, 246, 62, 10);  // clear of the button below
     link_ = MakeCheck(this, "Link left/right ch", 112, 234, 90, 10);
-    MakeLabel(this, "Control signal from :", 112, 249, 76, 10);
+    MakeLabel(this, "Control signal from :", 112, 249, 66, 10);
     sideChain_ = new QComboBox(this);
-    sideChain_->setGeometry(DialogRect(188, 247, 64, 13));
+    // Wide enough for its longest entry, "Input Compressor", and inside the single-band group.
+    sideChain_->setGeometry(DialogRect(179, 247, 76, 13));
     sideChain_->addItems({"SideChain", "Before Delay", "After Delay", "Input Compressor"});
     defaults_ = new QPushButton("Default Settings", this);
     defaults_->setGeometry(DialogRect(12, 257, 70, 13));
@@ -253,6 +254,12 @@ void CCompressorLimiterFrom::ApplyBandLayout() {
     bandLabel_->setText(dual ? "Low Band Compressor" : "Single Band Compressor");
     const QPoint corner = LayoutCorner();
     group_->setGeometry(QRect(group_->geometry().topLeft(), corner).adjusted(0, 0, -1, -1));
+    // What lies beyond the single-band corner is outside the shrunk floater: hidden, so that
+    // no sliver of it shows at the window's edge, whatever frame the window manager draws.
+    const int singleRight = DialogUnitsToPixelsX(SINGLE_CORNER_DU.x());
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child != group_ && child->x() >= singleRight) child->setVisible(dual);
+    }
     if (auto* floater = dynamic_cast<CFloater*>(window())) {
         floater->SetOuterSize(QSize(corner.x() + FLOATER_EXTRA_X, corner.y() + FLOATER_EXTRA_Y));
     }

@@ -61,7 +61,9 @@ CDelayForm::CDelayForm(QWidget* parent, Profile* profile)
         edits_[i] = edit;
         auto* upDown = new CUpDownCtrl(this);
         upDown->setGeometry(DialogRect(EDIT_AT[i].x() + 51, EDIT_AT[i].y(), 9, 12));
-        MakeLabel(this, EDIT_UNITS[i], EDIT_AT[i].x() + 63, EDIT_AT[i].y() + 1, 30, 10);
+        // Narrow enough to end before the Apply button and inside the temperature group.
+        MakeLabel(this, EDIT_UNITS[i], EDIT_AT[i].x() + 63, EDIT_AT[i].y() + 1, i < 3 ? 24 : 22,
+                  10);
         if (i < fine_.size()) {
             upDown->SetRange(FINE_MIN, FINE_MAX);
             fine_[i] = upDown;

@@ -221,7 +221,8 @@ void CSynopticForm::CreateControls() {
     limiterMeter_ = new CSegmentMeter(this);
     limiterMeter_->setGeometry(750, 4, 44, 128);
     level_ = new CGainSlider(this);
-    level_->setGeometry(632, 2, 66, 214);
+    // Face, readout and arrows, no more: the output routes run right beside and below them.
+    level_->setGeometry(633, 2, 46, 199);
 
     for (std::size_t k = 0; k < TOGGLE_LAYOUTS.size(); ++k) {
         const ToggleLayout& t = TOGGLE_LAYOUTS[k];
@@ -268,8 +269,8 @@ void CSynopticForm::CreateControls() {
     aesState_->setFocusPolicy(Qt::NoFocus);
     aesState_->SetState(1);
     connect(aesState_, &QPushButton::clicked, this, [this] { ToggleFloater(AES_EBU); });
-    aesLabels_[0] = MakeLabel(this, QStringLiteral("AES EBU"), QRect(84, 228, 44, 14));
-    aesLabels_[1] = MakeLabel(this, QStringLiteral("AES EBU"), QRect(696, 228, 44, 14));
+    aesLabels_[0] = MakeLabel(this, QStringLiteral("AES EBU"), QRect(84, 228, 50, 14));
+    aesLabels_[1] = MakeLabel(this, QStringLiteral("AES EBU"), QRect(696, 228, 50, 14));
 
     sourceSelector_ = new CRouteSelector(this);
     sourceSelector_->setGeometry(RectFromEdges(133, 100, 157, 148));

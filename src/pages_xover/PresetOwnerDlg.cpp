@@ -119,6 +119,11 @@ void CPresetOwnerDlg::BuildInputs(const CTrellDevice& device) {
         auto* selector = new CRouteSelector(this);
         selector->setObjectName(QString::number(ID_FIRST_ROUTE_SELECTOR + i));
         selector->setGeometry(470, y, 60, INPUT_ROW - 4);
+        // Its two sources (the input and the AES/EBU receiver) and the origin; no route is
+        // chosen here.
+        selector->AddPoint(selector->mapToGlobal(QPoint(8, 8)), false);
+        selector->AddPoint(selector->mapToGlobal(QPoint(8, INPUT_ROW - 12)), false);
+        selector->SetOrigin(selector->mapToGlobal(QPoint(52, 8)));
         selector->setEnabled(false);
 
         for (QWidget* widget : {static_cast<QWidget*>(button), static_cast<QWidget*>(name),

@@ -7,6 +7,7 @@
 
 #include "controls/SystemColors.h"
 #include "platform/qt/ColorRef.h"
+#include "platform/qt/TextContrast.h"
 
 namespace {
 constexpr ColorRef RED = 0x0000FF;
@@ -77,8 +78,8 @@ void ConfigureStripEdit(QLineEdit& edit) {
 void ShowStripEditSelected(QLineEdit& edit, bool selected) {
     QPalette palette = edit.palette();
     const QColor face = GetSystemColor(SystemColor::ButtonFace, palette);
-    const QColor text = selected ? ToQColor(RED) : QColor(Qt::black);
     const QColor base = selected ? ToQColor(DARK_RED) : face;
+    const QColor text = ReadableTextColor(base, selected ? ToQColor(RED) : QColor(Qt::black));
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::Text, text);
         palette.setColor(group, QPalette::Base, base);

@@ -10,6 +10,7 @@
 #include "pages_xover/TrellDelayForm.h"
 #include "pages_xover/TrellDelayPaint.h"
 #include "pages_xover/TrellOutputDelayCtrl.h"
+#include "platform/qt/TextContrast.h"
 
 namespace {
 // Input i owns figures 6i to 6i + 5: switch, grey line, analogue dot, source dot, line, end
@@ -109,9 +110,12 @@ void CTrellDelayForm::paintEvent(QPaintEvent*) {
         if (i >= 2 && inputs == 2) break;
         const QRect box = letterBoxes_[static_cast<std::size_t>(i)];
         DrawRaisedEdge(painter, box);
-        painter.fillRect(box.adjusted(2, 2, -2, -2), ToQColor(TrellChannelColor(i)));
+        const QColor face = ToQColor(TrellChannelColor(i));
+        painter.fillRect(box.adjusted(2, 2, -2, -2), face);
+        painter.setPen(ReadableTextColor(face));
         painter.drawText(box, Qt::AlignCenter, QString(QChar('A' + i)));
     }
+    painter.setPen(Qt::black);
     for (int pair = 0; pair < inputs / 2 && pair < 2; ++pair) {
         const QRect box = aesBoxes_[static_cast<std::size_t>(pair)];
         DrawRaisedEdge(painter, box);

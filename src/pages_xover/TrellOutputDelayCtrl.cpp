@@ -13,6 +13,7 @@
 #include "pages_xover/TrellPageMessages.h"
 #include "pages_xover/TrellStepButtons.h"
 #include "platform/qt/ParentMessage.h"
+#include "platform/qt/TextContrast.h"
 
 namespace {
 constexpr QRect DELAY_EDIT = RectFromEdges(15, 13, 70, 30);
@@ -155,9 +156,12 @@ void CTrellOutputDelayCtrl::paintEvent(QPaintEvent*) {
     DrawSunkenEdge(painter, name);
     painter.setPen(Qt::black);
     painter.drawText(NAME_BOX, Qt::AlignLeft | Qt::AlignVCenter, name_);
-    painter.fillRect(NUMBER_BOX, ToQColor(TrellChannelColor(3 + number_)));
+    const QColor numberFace = ToQColor(TrellChannelColor(3 + number_));
+    painter.fillRect(NUMBER_BOX, numberFace);
     DrawRaisedEdge(painter, NUMBER_BOX.adjusted(-2, -2, 2, 2));
+    painter.setPen(ReadableTextColor(numberFace));
     painter.drawText(NUMBER_BOX, Qt::AlignCenter, QString::number(number_));
+    painter.setPen(Qt::black);
     const QRect total = TOTAL_BOX.adjusted(-3, -2, 3, 2);
     painter.fillRect(total, palette().color(QPalette::Button));
     DrawSunkenEdge(painter, total);

@@ -47,7 +47,10 @@ CTrellOutputLockStrip::CTrellOutputLockStrip(int output, CPresetOwnerState& stat
         buttons_[i] = button;
         x += b.width + 4;
     }
-    x = 14 + 400;
+    // The number button goes after the longest row, the one with the "AES" button, so that
+    // the block buttons of every output line up and none covers it.
+    x = 14;
+    for (const BlockButton& b : BUTTONS) x += b.width + 4;
     // The number button shows the whole channel; it is worked out, not clicked.
     number_->setGeometry(x, 4, 24, 20);
     number_->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -8,7 +8,7 @@
 #include "platform/qt/Fonts.h"
 
 namespace {
-constexpr int PAGE_FONT_PIXELS = 13;
+constexpr int PAGE_FONT_PIXELS = 13;  // the cell height
 }  // namespace
 
 CTrellStripForm::CTrellStripForm(QWidget* parent, int width, int height, int first, int strips)
@@ -17,7 +17,7 @@ CTrellStripForm::CTrellStripForm(QWidget* parent, int width, int height, int fir
       strips_(strips),
       views_(this, TrellViewRegistration::Lists::EventsAndLiveData),
       watch_(this),
-      font_(MakeFont(QStringLiteral("Tahoma"), PAGE_FONT_PIXELS)) {
+      font_(MakeCellFont(QStringLiteral("Tahoma"), PAGE_FONT_PIXELS)) {
     setFont(font_);
     resize(DialogRect(0, 0, width, height).size());
 }

@@ -4,6 +4,7 @@
 
 #include "controls/ControlPaint.h"
 #include "controls/SystemColors.h"
+#include "platform/qt/TextContrast.h"
 
 void DrawEtchedBands(QPainter& painter, int width, std::span<const StripBand> bands,
                      const QPalette& palette) {
@@ -22,6 +23,6 @@ void DrawStripLabelBox(QPainter& painter, const QRect& box, const QColor& fill, 
     DrawFrame(painter, PixelRect::FromQRect(box),
               GetSystemColor(SystemColor::ButtonHighlight, palette),
               GetSystemColor(SystemColor::DarkShadow3D, palette));
-    painter.setPen(Qt::black);
+    painter.setPen(ReadableTextColor(fill));
     painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text);
 }

@@ -24,13 +24,15 @@ QLabel* MakeLabel(QWidget* parent, const char* text, const QRect& rect) {
 CTrell_DeviceInfoForm::CTrell_DeviceInfoForm(QWidget* parent)
     : CTrellClientForm(parent), views_(this, TrellViewRegistration::Lists::Events) {
     setFont(MakeFont(QStringLiteral("Tahoma"), PAGE_FONT_PIXELS));
-    resize(DialogRect(0, 0, 80, 108).size());
-    identity_ = MakeLabel(this, "", DialogRect(4, 4, 72, 72));
+    // Seven lines of identity, then the two readouts: all within the client of the floater's
+    // 120 x 175 pixels, whatever the window frame takes of it.
+    resize(DialogRect(0, 0, 80, 88).size());
+    identity_ = MakeLabel(this, "", DialogRect(4, 4, 72, 58));
     identity_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    MakeLabel(this, "Comm.:", DialogRect(4, 80, 28, 8));
-    errors_ = MakeLabel(this, "0", DialogRect(34, 80, 42, 8));
-    MakeLabel(this, "Status :", DialogRect(4, 92, 28, 8));
-    status_ = MakeLabel(this, "0x0000", DialogRect(34, 92, 42, 8));
+    MakeLabel(this, "Comm.:", DialogRect(4, 64, 28, 8));
+    errors_ = MakeLabel(this, "0", DialogRect(34, 64, 42, 8));
+    MakeLabel(this, "Status :", DialogRect(4, 76, 28, 8));
+    status_ = MakeLabel(this, "0x0000", DialogRect(34, 76, 42, 8));
 }
 
 CTrell_DeviceInfoForm::~CTrell_DeviceInfoForm() {

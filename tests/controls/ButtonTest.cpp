@@ -9,6 +9,7 @@
 #include "controls/StateButton.h"
 #include "controls/SystemColors.h"
 #include "controls/TrellRClickButton.h"
+#include "platform/qt/TextContrast.h"
 
 namespace {
 constexpr ColorRef GREEN = 0x00FF00;
@@ -114,6 +115,27 @@ TEST_F(ButtonTest, AStateButtonIsFilledWithTheColourOfItsChoiceWhileSet) {
             EXPECT_NE(samples.topLeft, GREEN) << context;
             EXPECT_NE(samples.topLeft, RED) << context;
         }
+        delete &button;
+    }
+}
+
+// The caption on a lit face is written in a colour that can be read on it: the darkest or
+// lightest pixel inside the fill stands out from the face by at least 4.5 : 1.
+TEST_F(ButtonTest, ALitCaptionCanBeReadOnEveryFace) {
+    const ColorRef faces[] = {GREEN, MakeColorRef(0, 0, 255), MakeColorRef(0, 128, 64),
+                              MakeColorRef(255, 0, 128), MakeColorRef(255, 255, 0)};
+    for (const ColorRef face : faces) {
+        CStateButton& button = Make<CStateButton>("Gain");
+        button.SetSecondColor(face);
+        button.SetColorChoice(1);
+        button.SetState(1);
+        const QImage image = Grab(button);
+        double best = 1.0;
+        for (int y = 3; y < image.height() - 3; ++y) {
+            for (int x = 3; x < image.width() - 3; ++x)
+                best = std::max(best, ContrastRatio(image.pixelColor(x, y), ToQColor(face)));
+        }
+        EXPECT_GE(best, 4.5) << "face " << std::hex << face;
         delete &button;
     }
 }

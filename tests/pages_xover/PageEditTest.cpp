@@ -227,8 +227,11 @@ TEST_F(Page, SelectingAnOutputHighlightsTheOutputsOfItsOneSource) {
         EXPECT_EQ(page_->OutputStrip(j)->IsSelected(), j == 2) << j;
     }
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(page_->InputStrip(i)->IsSelected());
+    // The selected output's name box is dark red, its name written so that it can be read.
+    EXPECT_EQ(page_->OutputStrip(2)->NameEdit()->palette().color(QPalette::Base),
+              QColor(120, 0, 0));
     EXPECT_EQ(page_->OutputStrip(2)->NameEdit()->palette().color(QPalette::Text),
-              QColor(255, 0, 0));
+              QColor(Qt::white));
 
     // Fed from two inputs, only the output itself is highlighted.
     simulator_->GetTrellState()->SetRouting(0x88442311);

@@ -84,9 +84,11 @@ TEST_F(XoverPageTest, ShowsTheDeviceItsPresetAndOfflineMode) {
         << page_->PresetLabel()->text().toStdString();
     EXPECT_TRUE(page_->OfflineLabel()->isVisible());
     EXPECT_EQ(page_->Routing(), 0x88442211u);
-    // Input A is selected: its strip is shaded and its name is red on dark red.
+    // Input A is selected: its strip is shaded and its name box dark red, the name in white
+    // (red would not stand out from the face).
     EXPECT_TRUE(page_->InputStrip(0)->IsSelected());
-    EXPECT_EQ(page_->NameEdit(0)->palette().color(QPalette::Text), QColor(255, 0, 0));
+    EXPECT_EQ(page_->NameEdit(0)->palette().color(QPalette::Base), QColor(120, 0, 0));
+    EXPECT_EQ(page_->NameEdit(0)->palette().color(QPalette::Text), QColor(Qt::white));
     EXPECT_EQ(page_->NameEdit(1)->palette().color(QPalette::Text), QColor(Qt::black));
     page_->SetCursorReadout("1000 Hz");
     EXPECT_EQ(page_->CursorReadout()->text(), "1000 Hz");
