@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -86,12 +87,15 @@ TEST_P(TrellDspDownloadStep, AFailedStepIsReportedAndTheRestIsStillSent) {
         << "the step was never sent";
     ASSERT_EQ(MessageTexts(), std::vector<std::string>{"The DSP firmware download failed."});
     EXPECT_EQ(ui_.Messages().front().icon, MessageIcon::Exclamation);
-    // The sequence ran to its end: the end marker, then the closing frame.
-    ASSERT_GE(requests.size(), 2u);
-    EXPECT_EQ(requests.back(), FrameBuilder::Words(FrameBuilder::Frame(
-                                   SERIAL, TYPE, CommandWord(OP_DSP_DOWNLOAD_DONE))));
-    EXPECT_TRUE(AddressesMemory(requests[requests.size() - 2], OP_WRITE_MEMORY,
-                                tf::MARKER_DONE_ADDRESS, tf::MARKER_DONE_ADDRESS + 2));
+    // The sequence ran to its end: the end marker, then the closing frame. What the resumed
+    // polling reads after it is not the download's.
+    const auto closing =
+        FrameBuilder::Words(FrameBuilder::Frame(SERIAL, TYPE, CommandWord(OP_DSP_DOWNLOAD_DONE)));
+    const auto last = std::find(requests.rbegin(), requests.rend(), closing);
+    ASSERT_NE(last, requests.rend()) << "the closing frame was never sent";
+    ASSERT_NE(std::next(last), requests.rend());
+    EXPECT_TRUE(AddressesMemory(*std::next(last), OP_WRITE_MEMORY, tf::MARKER_DONE_ADDRESS,
+                                tf::MARKER_DONE_ADDRESS + 2));
     EXPECT_EQ(ui_.WindowProgress().pos, tf::DOWNLOAD_STEPS);
     EXPECT_FALSE(ui_.WindowProgress().open);
     EXPECT_TRUE(system_->IsStatusPolling());
