@@ -79,7 +79,7 @@ void CHPLPForm::BuildFilter(Pass pass, int x) {
     AddGroup(this, "Type", DialogRect(x + 6, 26, 93, 50));
     auto* types = new QButtonGroup(this);
     const char* typeCaptions[] = {"Butterworth", "Bessel", "Linkwitz-Riley"};
-    for (int t = 0; t < PASS_TYPES; ++t) {
+    for (int t = 0; t < eqpass::PASS_TYPES; ++t) {
         auto* radio = new QRadioButton(QString::fromLatin1(typeCaptions[t]), this);
         radio->setGeometry(DialogRect(x + 12, 37 + 12 * t, 80, 10));
         types->addButton(radio, t);
@@ -90,7 +90,7 @@ void CHPLPForm::BuildFilter(Pass pass, int x) {
     AddGroup(this, "dB/Octave", DialogRect(x + 6, 80, 93, 44));
     auto* slopes = new QButtonGroup(this);
     const char* slopeCaptions[] = {"6", "12", "18", "24"};
-    for (int s = 0; s < PASS_SLOPES; ++s) {
+    for (int s = 0; s < eqpass::PASS_SLOPES; ++s) {
         auto* radio = new QRadioButton(QString::fromLatin1(slopeCaptions[s]), this);
         // Two rows of two: "6" "12" above "18" "24".
         radio->setGeometry(DialogRect(x + 12 + 40 * (s % 2), 92 + 14 * (s / 2), 36, 10));
@@ -135,8 +135,9 @@ CPassFilterFunction* CHPLPForm::Filter(int index) const {
 }
 
 void CHPLPForm::EnableSlopes(Pass pass) {
-    const std::array<bool, PASS_SLOPES> enabled = EnabledSlopes(Types(pass)->checkedId());
-    for (int s = 0; s < PASS_SLOPES; ++s) {
+    const std::array<bool, eqpass::PASS_SLOPES> enabled =
+        eqpass::EnabledSlopes(Types(pass)->checkedId());
+    for (int s = 0; s < eqpass::PASS_SLOPES; ++s) {
         Slopes(pass)->button(s)->setEnabled(enabled[static_cast<std::size_t>(s)]);
     }
 }
@@ -144,7 +145,7 @@ void CHPLPForm::EnableSlopes(Pass pass) {
 void CHPLPForm::ApplySlopeRule(Pass pass) {
     const int type = Types(pass)->checkedId();
     const int slope = Slopes(pass)->checkedId();
-    const int allowed = AllowedSlope(type, slope);
+    const int allowed = eqpass::AllowedSlope(type, slope);
     if (allowed != slope) SetRadioIndex(Slopes(pass), allowed);
     EnableSlopes(pass);
 }

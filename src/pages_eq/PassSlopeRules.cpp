@@ -5,6 +5,8 @@ constexpr int BESSEL = 1;
 constexpr int LINKWITZ_RILEY = 2;
 }  // namespace
 
+namespace eqpass {
+
 std::array<bool, PASS_SLOPES> EnabledSlopes(int type) {
     if (type == BESSEL) return {false, true, true, true};
     if (type == LINKWITZ_RILEY) return {false, true, false, true};
@@ -16,3 +18,5 @@ int AllowedSlope(int type, int slopeIndex) {
     if (type == LINKWITZ_RILEY && slopeIndex == 2) return 3;
     return slopeIndex;
 }
+
+}  // namespace eqpass

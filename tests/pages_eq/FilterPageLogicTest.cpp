@@ -183,16 +183,16 @@ TEST(SlopeRules, EachTypeOffersItsSlopesAndRaisesTheOthers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        EXPECT_EQ(EnabledSlopes(c.type), c.enabled);
-        for (int s = 0; s < PASS_SLOPES; ++s) {
-            EXPECT_EQ(AllowedSlope(c.type, s), c.allowed[static_cast<std::size_t>(s)]) << s;
+        EXPECT_EQ(eqpass::EnabledSlopes(c.type), c.enabled);
+        for (int s = 0; s < eqpass::PASS_SLOPES; ++s) {
+            EXPECT_EQ(eqpass::AllowedSlope(c.type, s), c.allowed[static_cast<std::size_t>(s)]) << s;
             // What a rule allows is a slope the type offers.
-            EXPECT_TRUE(c.enabled[static_cast<std::size_t>(AllowedSlope(c.type, s))]) << s;
+            EXPECT_TRUE(c.enabled[static_cast<std::size_t>(eqpass::AllowedSlope(c.type, s))]) << s;
         }
     }
     // A type the page does not offer leaves the slope and all radios alone.
-    EXPECT_EQ(AllowedSlope(-1, 0), 0);
-    EXPECT_EQ(EnabledSlopes(7), (std::array<bool, 4>{true, true, true, true}));
+    EXPECT_EQ(eqpass::AllowedSlope(-1, 0), 0);
+    EXPECT_EQ(eqpass::EnabledSlopes(7), (std::array<bool, 4>{true, true, true, true}));
 }
 
 }  // namespace
