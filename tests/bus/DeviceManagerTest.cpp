@@ -151,6 +151,7 @@ TEST_F(Worker, StatusPollsVisitFourSlotsPerTurn) {
 
 TEST_F(Registration, ADeviceDroppedAfterAFailedExchangeIsFoundAgain) {
     FakeProcessor& p = AddProcessor(0x0042, 1);
+    p.SetRejoins(true);
     OpenAndDiscover(1);
     system_->SetPolling(false);  // only the command meets the faults
     // A line too slow for all four attempts of one command, as on a machine under load.

@@ -49,6 +49,12 @@ void FakeProcessor::SetDiscoverable(bool discoverable) {
     discoveriesUnaddressed_ = 0;
 }
 
+void FakeProcessor::SetRejoins(bool rejoins) {
+    std::lock_guard lock(mutex_);
+    rejoins_ = rejoins;
+    discoveriesUnaddressed_ = 0;
+}
+
 bool FakeProcessor::IsDiscoverable() const {
     std::lock_guard lock(mutex_);
     return discoverable_ && !registered_;
@@ -93,7 +99,7 @@ std::vector<std::uint8_t> FakeProcessor::Answer(const std::vector<std::uint8_t>&
     if (silent_) return {};
     if (opcode == OP_DISCOVER && w[0] == SERIAL_BROADCAST) {
         // Dropped by the host after a failed exchange: found again by the next discovery.
-        if (++discoveriesUnaddressed_ >= DROPPED_AFTER) registered_ = false;
+        if (rejoins_ && ++discoveriesUnaddressed_ >= DROPPED_AFTER) registered_ = false;
         return discoverable_ && !registered_ ? Reply(command, {}, Fault::None)
                                              : std::vector<std::uint8_t>{};
     }

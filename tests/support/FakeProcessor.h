@@ -23,12 +23,15 @@ class FakeProcessor {
     // The next `count` addressed exchanges fail this way (silence etc.).
     void InjectFaults(Fault fault, int count);
     void SetSilent(bool silent);
-    // Answers discovery until the host has read its slot record, and again once the host has
-    // let it go: a host that sends discovery DROPPED_AFTER times without a frame to this
-    // processor in between polls it no more (it polls a registered device every four turns).
+    // Answers discovery until the host has read its slot record. With SetRejoins(true) it answers
+    // again once the host has let it go: a host that sends discovery DROPPED_AFTER times without
+    // a frame to this processor in between polls it no more (it polls a registered device every
+    // four turns). Off by default: a test that holds the device object it registered would see
+    // it replaced behind its back when one of its faults drops the device.
     // SetDiscoverable(false) keeps it from answering at all, as if switched off; (true) starts
     // it again as after power-up.
     static constexpr int DROPPED_AFTER = 8;
+    void SetRejoins(bool rejoins);
     void SetDiscoverable(bool discoverable);
     bool IsDiscoverable() const;
 
@@ -48,7 +51,8 @@ class FakeProcessor {
     std::deque<Fault> faults_;
     bool silent_ = false;
     bool discoverable_ = true;
-    bool registered_ = false;         // the host has read its slot record
+    bool registered_ = false;  // the host has read its slot record
+    bool rejoins_ = false;
     int discoveriesUnaddressed_ = 0;  // discovery frames since the last frame to this processor
     std::vector<std::vector<std::uint8_t>> requests_;
 };

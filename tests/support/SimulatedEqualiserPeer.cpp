@@ -19,6 +19,9 @@ constexpr std::uint32_t BYPASS_MASK_BYTE = 4 * 511;
 
 SimulatedEqualiserPeer::SimulatedEqualiserPeer(std::uint16_t serial)
     : processor_(serial, DEVICE_TYPE_M20) {
+    // Found again after the host dropped it, as a real processor is: a slow turn under load
+    // must not lose it for the rest of a test.
+    processor_.SetRejoins(true);
     std::vector<std::uint16_t> identity(43, 0);
     identity[0] = serial;
     identity[2] = 1;

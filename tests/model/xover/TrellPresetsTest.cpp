@@ -242,9 +242,6 @@ TEST_P(TrellFirmwareCheck, DecidesFromIdentityAndStatus) {
     processor.SetStatusWords({c.status, 0, 0xF000, 0xF010, 0});
     ui_.SetAnswer(MessageResult::No);
     CTrellDevice& device = Register();
-    // The front upload the check starts goes unanswered, which drops the device; found again,
-    // it would be registered anew behind the test's back.
-    processor.SetDiscoverable(false);
 
     device.CheckFirmware();
 
