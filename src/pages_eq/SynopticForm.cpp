@@ -27,6 +27,7 @@
 #include "model/eq/EQFunctionIds.h"
 #include "model/eq/RoutingFunction.h"
 #include "pages_eq/EQGainLink.h"
+#include "platform/qt/EditEndFocus.h"
 #include "platform/qt/Fonts.h"
 #include "platform/qt/Latin1Validator.h"
 
@@ -195,6 +196,7 @@ void CSynopticForm::CreateControls() {
         edit->setFont(MakeFont(QStringLiteral("LCD5X8H"), 16));
         edit->setMaxLength(LINE_CHARACTERS);
         Latin1Validator::Install(edit);
+        EndEditOnLeave(*edit);
         edit->setGeometry(10, row, 210, 24);
         connect(edit, &QLineEdit::textEdited, this, [this] { OnDisplayLineEdited(); });
         row += 28;

@@ -1,78 +1,26 @@
 #include "pages_xover/StripEdits.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 
 #include "controls/SystemColors.h"
 #include "platform/qt/ColorRef.h"
+#include "platform/qt/EditEndFocus.h"
+#include "platform/qt/Latin1Validator.h"
 #include "platform/qt/TextContrast.h"
 
 namespace {
 constexpr ColorRef RED = 0x0000FF;
 constexpr ColorRef DARK_RED = 0x000078;
-
-// Ends an edit as the user leaves it. It watches the edit's keys, and while the edit has the
-// focus the mouse presses of the whole program. GUI thread only; a child of the edit.
-class StripEditEnd : public QObject {
-  public:
-    explicit StripEditEnd(QLineEdit& edit) : QObject(&edit), edit_(edit) {
-        edit.installEventFilter(this);
-    }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::FocusIn:
-                if (watched == &edit_) qApp->installEventFilter(this);
-                return false;
-            case QEvent::FocusOut:
-                if (watched == &edit_) qApp->removeEventFilter(this);
-                return false;
-            case QEvent::KeyPress:
-                if (watched != &edit_) return false;
-                switch (static_cast<QKeyEvent*>(event)->key()) {
-                    case Qt::Key_Return:
-                    case Qt::Key_Enter:
-                    case Qt::Key_Escape:
-                        End();
-                        return true;
-                    default:
-                        return false;
-                }
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonDblClick:
-                if (IsElsewhere(watched)) End();
-                return false;
-            default:
-                return false;
-        }
-    }
-
-  private:
-    // A press outside the edit; the edit's own context menu is part of the edit.
-    bool IsElsewhere(QObject* watched) const {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget == nullptr || widget == &edit_ || edit_.isAncestorOf(widget)) return false;
-        return widget->window()->windowType() != Qt::Popup;
-    }
-    void End() {
-        if (!edit_.hasFocus()) return;
-        // The window keeps the focus itself, also when it is activated again; a window left
-        // without a focus widget would give it to the first edit of its page.
-        edit_.window()->setFocus(Qt::OtherFocusReason);
-    }
-
-    QLineEdit& edit_;
-};
 }  // namespace
 
 void ConfigureStripEdit(QLineEdit& edit) {
     edit.setFrame(false);
     edit.setTextMargins(0, 0, 0, 0);
     edit.setContentsMargins(0, 0, 0, 0);
-    new StripEditEnd(edit);
+    EndEditOnLeave(edit);
+    // Names go to the device as Latin-1: what it cannot hold is refused, not turned into '?'.
+    Latin1Validator::Install(&edit);
 }
 
 void ShowStripEditSelected(QLineEdit& edit, bool selected) {

@@ -2,6 +2,7 @@
 // port failed, and the devices are served again once the bus has the port back.
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTest>
 #include <optional>
 
 #include "AppFixture.h"
@@ -94,7 +95,8 @@ TEST_F(PortLentToDownload, TheTilesStayAndNothingSaysThePortFailed) {
     StartShell();
     ASSERT_TRUE(WaitForDevices(1));
     ASSERT_TRUE(WaitForActive(0));
-    ASSERT_FALSE(NoDeviceFloater().isVisible());
+    // The window hears of the device through a posted message.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !NoDeviceFloater().isVisible(); }, TEST_DEADLINE_MS));
     CDevice* device = System().GetSlot(0);
     ShowCounter floaterShows(NoDeviceFloater());
 

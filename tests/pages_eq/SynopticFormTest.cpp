@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QToolTip>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -273,6 +274,50 @@ TEST_F(SynopticFormTest, ADisplayLineRefusesTextLatin1CannotHold) {
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), Latin1Validator::REFUSED);
     EXPECT_EQ(device_->GetEQState()->GetDisplayLine(1), "\xE9" + std::string(15, ' '));
+}
+
+// A display line the user has ended (Enter, Escape, a click elsewhere) has no keyboard focus
+// any more: the keys that follow type nothing into it and change nothing on the device.
+TEST_F(SynopticFormTest, AnEndedDisplayLineTakesNoMoreKeys) {
+    StartEqualiser();
+    CSynopticForm* page = MakePage();
+    QWidget* window = page->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    // Keys go where the user's keys go: to the focus window's focus widget.
+    const auto type = [this](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(static_cast<QWidget*>(nullptr), key, modifiers);
+        Flush();
+    };
+    QPoint empty;
+    for (int y = page->height() - 1; y > 0 && empty.isNull(); --y) {
+        if (page->childAt(QPoint(page->width() / 2, y)) == nullptr)
+            empty = QPoint(page->width() / 2, y);
+    }
+    ASSERT_FALSE(empty.isNull()) << "a spot of the page with nothing on it";
+    struct End {
+        const char* name;
+        std::function<void()> end;
+    };
+    const End ends[] = {
+        {"Enter", [&] { type(Qt::Key_Return); }},
+        {"Escape", [&] { type(Qt::Key_Escape); }},
+        {"a click elsewhere", [&] { QTest::mouseClick(page, Qt::LeftButton, {}, empty); }}};
+    CSynopticEdit* edit = page->DisplayLine(1);
+    for (const End& end : ends) {
+        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+        ASSERT_TRUE(edit->hasFocus()) << end.name;
+        edit->selectAll();
+        type(Qt::Key_Z);
+        ASSERT_EQ(edit->text(), "z") << "takes keys while it is edited";
+
+        end.end();
+        EXPECT_FALSE(edit->hasFocus()) << "after " << end.name;
+        for (const Qt::Key key : {Qt::Key_C, Qt::Key_V, Qt::Key_S}) type(key);
+        EXPECT_EQ(edit->text(), "z") << "after " << end.name;
+        EXPECT_EQ(device_->GetEQState()->GetDisplayLine(1), "z" + std::string(15, ' '))
+            << "after " << end.name;
+    }
 }
 
 TEST_F(SynopticFormTest, AGuestUsesOnlyTheLevelAndTheGrantedCompressor) {

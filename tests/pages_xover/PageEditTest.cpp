@@ -1,6 +1,8 @@
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolTip>
 #include <functional>
 
 #include "StripTestSupport.h"
@@ -19,6 +21,7 @@
 #include "pages_xover/TrellOutputStrip.h"
 #include "pages_xover/Trell_SynopticForm.h"
 #include "platform/MemBlock.h"
+#include "platform/qt/Latin1Validator.h"
 
 namespace {
 
@@ -380,6 +383,26 @@ TEST_F(Page, AnEndedNameOrLabelEditTakesNoMoreKeys) {
             EXPECT_TRUE(simulator_->Frames(e.opcode).empty()) << e.name << " after " << end.name;
         }
     }
+}
+
+// Names go to the processor as Latin-1: a character it cannot hold is refused at the edit,
+// never sent as '?'.
+TEST_F(Page, ANameEditRefusesTextLatin1CannotHold) {
+    Start();
+    QLineEdit* name = page_->NameEdit(0);
+    name->setFocus();
+    name->selectAll();
+    for (const QChar c : QString::fromUtf8("\xC3\xA9\xE2\x82\xAC")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(name, &press);
+        Flush();
+    }
+    EXPECT_EQ(name->text(), QString::fromUtf8("\xC3\xA9"));
+    EXPECT_EQ(QToolTip::text(), Latin1Validator::REFUSED);
+    std::vector<std::uint16_t> payload{0};
+    for (std::uint16_t w : TextWords("\xE9", 8)) payload.push_back(w);
+    EXPECT_EQ(simulator_->Frames(OP_XO_CHANNEL_NAME).back(),
+              simulator_->Expected(OP_XO_CHANNEL_NAME, payload));
 }
 
 TEST_F(Page, LockedLabelNameSelectorAndChannelButtonAreGreyed) {
