@@ -72,12 +72,15 @@ void COverViewForm::OnInitialUpdate() {
 void COverViewForm::CheckDevicesAtStart() {
     CSystem* system = GetSystem();
     for (int i = 0; i < TILES; ++i) {
-        CDevice* device = system->GetSlot(i);
-        try {
-            if (device->IsPresent()) RunDeviceWork(*device, [](CDevice& d) { d.CheckFirmware(); });
-        } catch (...) {
+        // Held from the lookup on: the worker may replace the slot's object meanwhile.
+        if (const auto hold = system->HoldPresentSlot(i)) {
+            try {
+                RunDeviceWork(*hold->Device(), [](CDevice& d) { d.CheckFirmware(); });
+            } catch (...) {
+            }
         }
-        tiles_[static_cast<std::size_t>(i)]->SetDevice(device);
+        // Whatever the slot holds once the check has run.
+        tiles_[static_cast<std::size_t>(i)]->SetDevice(system->GetSlot(i));
     }
     const std::uint16_t active = system->GetActiveDevice(nullptr);
     if (active < TILES) {
@@ -136,10 +139,14 @@ LResult COverViewForm::OnDeviceAdded(WParam slot) {
         return 0;
     }
     try {
-        CDevice* device = system->GetSlot(static_cast<int>(slot));
-        RunDeviceWork(*device, [](CDevice& d) { d.CheckFirmware(); });
-        tiles_[slot]->SetDevice(device);
-        if (system->GetActiveDevice(nullptr) == DEVICE_INDEX_NONE && device->IsValid()) {
+        // Held from the lookup on: the check runs beside the event loop, and the worker may
+        // replace the slot's object meanwhile. Gone again already: only the tile follows.
+        const auto hold = system->HoldPresentSlot(static_cast<int>(slot));
+        CDevice* device = hold ? hold->Device() : nullptr;
+        if (device) RunDeviceWork(*device, [](CDevice& d) { d.CheckFirmware(); });
+        tiles_[slot]->SetDevice(system->GetSlot(static_cast<int>(slot)));
+        if (device && system->GetActiveDevice(nullptr) == DEVICE_INDEX_NONE && device->IsValid() &&
+            device == system->GetSlot(static_cast<int>(slot))) {
             if (device->GetDeviceClass() == DEVICE_CLASS_EQ) {
                 const CDeviceState* state =
                     system->GetDevice(static_cast<int>(slot), DEVICE_CLASS_EQ);

@@ -13,6 +13,8 @@ class CDeviceHold : public MessageTarget {
     CDeviceHold(const CDeviceHold&) = delete;
     CDeviceHold& operator=(const CDeviceHold&) = delete;
 
+    CDevice* Device() const { return device_; }
+
     using MessageTarget::Post;
     void Post(const PostedMessage& /*message*/) override {}
 

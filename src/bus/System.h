@@ -22,6 +22,7 @@
 #include "platform/UiServices.h"
 
 class CDevice;
+class CDeviceHold;
 class CDeviceState;
 class CDSPFunction;
 class CSystem;
@@ -153,6 +154,10 @@ class CSystem {
 
     // The object in a slot (a placeholder when the slot is empty); never null.
     CDevice* GetSlot(int index) const;
+    // A hold on the device present in a slot, taken under the lock the worker replaces devices
+    // under, so that the device cannot go between the lookup and the hold; null when the slot
+    // holds no present device.
+    std::unique_ptr<CDeviceHold> HoldPresentSlot(int index) const;
     int GetDeviceCount() const;
     bool IsSolo() const { return solo_; }
     bool IsGuest() const { return guest_; }

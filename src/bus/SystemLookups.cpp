@@ -1,4 +1,5 @@
 #include "bus/Device.h"
+#include "bus/DeviceHold.h"
 #include "bus/System.h"
 #include "platform/CorvanixError.h"
 
@@ -51,6 +52,14 @@ CDevice* CSystem::GetSlot(int index) const {
     if (index < 0 || index >= MAX_DEVICES) throw CorvanixError("invalid index");
     std::lock_guard lock(devicesMutex_);
     return slots_[static_cast<std::size_t>(index)];
+}
+
+std::unique_ptr<CDeviceHold> CSystem::HoldPresentSlot(int index) const {
+    if (index < 0 || index >= MAX_DEVICES) throw CorvanixError("invalid index");
+    std::lock_guard lock(devicesMutex_);
+    CDevice* device = slots_[static_cast<std::size_t>(index)];
+    if (!device->IsPresent()) return nullptr;
+    return std::make_unique<CDeviceHold>(device);
 }
 
 CDevice* CSystem::PresentSlot(int index) const {

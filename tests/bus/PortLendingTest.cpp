@@ -7,7 +7,9 @@
 
 #include "bus/BusFixture.h"
 #include "bus/Device.h"
+#include "bus/DeviceHold.h"
 #include "bus/WindowMessages.h"
+#include "platform/CorvanixError.h"
 
 namespace {
 
@@ -117,6 +119,31 @@ TEST_F(PortLending, AProcessorRestartedByTheDownloadTakesThePlaceOfItsKeptObject
     ASSERT_TRUE(ui_.WaitForMessages(1));
     EXPECT_EQ(ui_.Messages()[0].text, "detected duplicate device serial number :17?");
     EXPECT_EQ(system_->GetSlot(1), fresh);
+    system_->ClosePort();
+}
+
+// A window that must keep a slot's device across work of its own takes the hold under the
+// device manager's lock: the object the worker replaces meanwhile lives until the hold goes.
+TEST_F(PortLending, ADeviceHeldFromItsSlotOutlivesItsReplacement) {
+    FakeProcessor& restarted = AddProcessor(0x0011, DEVICE_TYPE_M20, 1);
+    OpenAndDiscover(1);
+    EXPECT_EQ(system_->HoldPresentSlot(0), nullptr) << "an empty slot holds no device";
+    EXPECT_THROW(system_->HoldPresentSlot(MAX_DEVICES), CorvanixError);
+    auto hold = system_->HoldPresentSlot(1);
+    ASSERT_NE(hold, nullptr);
+    CDevice* kept = system_->GetSlot(1);
+    EXPECT_EQ(hold->Device(), kept);
+
+    system_->LendPort();
+    windows_.Clear();
+    restarted.SetDiscoverable(true);
+    ASSERT_TRUE(system_->ReturnPort());
+    ASSERT_TRUE(windows_.WaitFor(UWM_DEVICE_ADDED));
+    ASSERT_NE(system_->GetSlot(1), kept);
+    // Still a whole object (the sanitized build sees a freed one).
+    EXPECT_EQ(hold->Device()->GetSerialNumber(), 0x0011);
+    EXPECT_TRUE(kept->HasViews());
+    hold.reset();
     system_->ClosePort();
 }
 
