@@ -91,6 +91,32 @@ class TrellChannelFrames : public TrellFixture {
         AddProcessor(SERIAL, TYPE);
         return Register();
     }
+    // A processor whose two images are the factory's with input A on source 1 and output 2's
+    // band 4 designed and switched on; registered.
+    CTrellDevice& DeviceWithDesignedImages() {
+        LineFreeSystem scratch;
+        const auto model = scratch.Make(TYPE);
+        ConfigImage in(CTrellDSP::IMAGE_VALUES);
+        model->GetInputDSP()->DefaultConfiguration(in, false);
+        ConfigImage out(CTrellDSP::IMAGE_VALUES);
+        model->GetOutputDSP()->DefaultConfiguration(out, false);
+        auto& band = *dynamic_cast<CTrellParametricFunction*>(model->GetFunction(5, 4));
+        band.SetParams(2000.0, -9.0, 3.0, 0);
+        const auto values = band.GetSentValues();
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            out.SetValue(i < 5 ? band.GetConfigIndex() + i : band.GetFlagIndex(), values[i]);
+        }
+        const std::size_t section = band.GetFunctionId();
+        out.SetValue(1020 + section / 32, out.Value(1020 + section / 32) & ~(1u << section % 32));
+        in.SetValue(759, 1);
+        FakeProcessor& processor = AddProcessor(SERIAL, TYPE);
+        const auto words = [](const ConfigImage& image) {
+            return std::vector<std::uint16_t>(image.Words().begin(), image.Words().end());
+        };
+        processor.SetWords(CTrellInputDSP::IMAGE_ADDRESS, words(in));
+        processor.SetWords(CTrellOutputDSP::IMAGE_ADDRESS, words(out));
+        return Register();
+    }
     // The device back at its factory state, every channel alone, nothing logged.
     void Reset(CTrellDevice& device) {
         device.ResetLinks();
@@ -353,30 +379,7 @@ TEST_F(TrellChannelFrames, AFailedWriteKeepsTheValuesAndAnnouncesNothing) {
 // Loading the configuration reads both images, 2048 words each, and every object takes its
 // values and its section's bypass bit from them.
 TEST_F(TrellChannelFrames, LoadingTheConfigurationReadsBothImages) {
-    LineFreeSystem scratch;
-    const auto model = scratch.Make(TYPE);
-    ConfigImage in(CTrellDSP::IMAGE_VALUES);
-    model->GetInputDSP()->DefaultConfiguration(in, false);
-    ConfigImage out(CTrellDSP::IMAGE_VALUES);
-    model->GetOutputDSP()->DefaultConfiguration(out, false);
-    // Output 2's band 4 designed and switched on; input source 1.
-    auto& band = *dynamic_cast<CTrellParametricFunction*>(model->GetFunction(5, 4));
-    band.SetParams(2000.0, -9.0, 3.0, 0);
-    const auto values = band.GetSentValues();
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        out.SetValue(i < 5 ? band.GetConfigIndex() + i : band.GetFlagIndex(), values[i]);
-    }
-    const std::size_t section = band.GetFunctionId();
-    out.SetValue(1020 + section / 32, out.Value(1020 + section / 32) & ~(1u << section % 32));
-    in.SetValue(759, 1);
-
-    FakeProcessor& processor = AddProcessor(SERIAL, TYPE);
-    const auto words = [](const ConfigImage& image) {
-        return std::vector<std::uint16_t>(image.Words().begin(), image.Words().end());
-    };
-    processor.SetWords(CTrellInputDSP::IMAGE_ADDRESS, words(in));
-    processor.SetWords(CTrellOutputDSP::IMAGE_ADDRESS, words(out));
-    CTrellDevice& device = Register();
+    CTrellDevice& device = DeviceWithDesignedImages();
     device.ReloadConfiguration();
 
     std::vector<std::uint32_t> reads;
@@ -450,30 +453,7 @@ class TrellFailedImageRead : public TrellChannelFrames,
     }
 };
 TEST_P(TrellFailedImageRead, IsNotParsedAndTheNextLoadReadsBothImagesAgain) {
-    // Both images as the factory makes them, with input A on source 1 and output 2's band 4
-    // designed and switched on.
-    LineFreeSystem scratch;
-    const auto model = scratch.Make(TYPE);
-    ConfigImage in(CTrellDSP::IMAGE_VALUES);
-    model->GetInputDSP()->DefaultConfiguration(in, false);
-    ConfigImage out(CTrellDSP::IMAGE_VALUES);
-    model->GetOutputDSP()->DefaultConfiguration(out, false);
-    auto& band = *dynamic_cast<CTrellParametricFunction*>(model->GetFunction(5, 4));
-    band.SetParams(2000.0, -9.0, 3.0, 0);
-    const auto values = band.GetSentValues();
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        out.SetValue(i < 5 ? band.GetConfigIndex() + i : band.GetFlagIndex(), values[i]);
-    }
-    const std::size_t section = band.GetFunctionId();
-    out.SetValue(1020 + section / 32, out.Value(1020 + section / 32) & ~(1u << section % 32));
-    in.SetValue(759, 1);
-    FakeProcessor& processor = AddProcessor(SERIAL, TYPE);
-    const auto words = [](const ConfigImage& image) {
-        return std::vector<std::uint16_t>(image.Words().begin(), image.Words().end());
-    };
-    processor.SetWords(CTrellInputDSP::IMAGE_ADDRESS, words(in));
-    processor.SetWords(CTrellOutputDSP::IMAGE_ADDRESS, words(out));
-    CTrellDevice& device = Register();
+    CTrellDevice& device = DeviceWithDesignedImages();
 
     const Seen inputRead{1, 0, false};
     const Seen outputRead{0, -9.0, false};
