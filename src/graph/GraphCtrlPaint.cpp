@@ -58,8 +58,15 @@ void CGraphCtrlBase::PaintGrid(QPainter& painter) const {
         painter.drawLine(plot.left - 3, y, plot.right - 1, y);
         const QRect caption = EdgeRect{2, y - 15, 25, y + 5}.ToQRect();
         if (level == 0) {
+            // Inside the button's frame: centred on the level's caption the word sat 4 px high,
+            // and the frame's top line struck through its letters.
+            const EdgeRect& button = layout_.flat;
+            const QRect face =
+                EdgeRect{button.left + 1, button.top + 1, button.right - 1, button.bottom - 1}
+                    .ToQRect();
             painter.setFont(flatFont_);
-            painter.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine, QStringLiteral("Flat"));
+            painter.drawText(face, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                             QStringLiteral("Flat"));
         } else {
             painter.setFont(lcdFont_);
             painter.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine,

@@ -243,6 +243,24 @@ TEST_F(EQGraphCtrlTest, AHandleOverAGridLineShowsBothColoursCombined) {
     EXPECT_EQ(image.pixelColor(handle + QPoint(0, -1)), QColor(0, 128, 0));
 }
 
+// "Flat" is written inside its button: no stroke of it stands above the button's frame, where
+// the frame's top line would cross it.
+TEST_F(EQGraphCtrlTest, FlatIsWrittenInsideItsButton) {
+    const QImage image = Grab(*graph_);
+    const EdgeRect& button = graph_->Layout().flat;
+    const QColor green(0, 128, 0);
+    const auto greenIn = [&](int left, int top, int right, int bottom) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) n += image.pixelColor(x, y) == green;
+        return n;
+    };
+    EXPECT_GT(greenIn(button.left + 1, button.top + 1, button.right - 1, button.bottom - 1), 10)
+        << "the word is there";
+    EXPECT_EQ(greenIn(button.left, button.top - 8, button.right, button.top + 1), 0)
+        << "nothing of it on or above the frame's top line";
+}
+
 TEST_F(EQGraphCtrlTest, DraggingABandsHandleMovesTheBandAndLeavesAnUndo) {
     ShowBand(1, 500.0, 0.0, 2.0);
     const GraphMapping& m = graph_->Layout().mapping;
