@@ -177,6 +177,10 @@ void CSystem::DeviceLost(CSerialMessage* message) {
     bool wasActive = false;
     {
         std::lock_guard lock(devicesMutex_);
+        // Sent for an object that has left its slot already (a processor registered anew while
+        // the message waited): its failure says nothing of the object that took its place.
+        if (const CDevice* sender = message->GetDevice(); sender != nullptr && !sender->IsPresent())
+            return;
         for (int i = 0; i < MAX_DEVICES; ++i) {
             if (slots_[i]->IsPresent() && slots_[i]->GetSerialNumber() == serial &&
                 slots_[i]->GetDeviceType() == type) {

@@ -123,8 +123,9 @@ TEST_F(PortLending, AProcessorRestartedByTheDownloadTakesThePlaceOfItsKeptObject
 }
 
 // A window that must keep a slot's device across work of its own takes the hold under the
-// device manager's lock: the object the worker replaces meanwhile lives until the hold goes.
-TEST_F(PortLending, ADeviceHeldFromItsSlotOutlivesItsReplacement) {
+// device manager's lock: the object the worker replaces meanwhile lives until the hold goes, and
+// what it still sends is no news of its successor.
+TEST_F(PortLending, AReplacedDeviceIsHeldAndItsFailuresDropNothing) {
     FakeProcessor& restarted = AddProcessor(0x0011, DEVICE_TYPE_M20, 1);
     OpenAndDiscover(1);
     EXPECT_EQ(system_->HoldPresentSlot(0), nullptr) << "an empty slot holds no device";
@@ -143,6 +144,18 @@ TEST_F(PortLending, ADeviceHeldFromItsSlotOutlivesItsReplacement) {
     // Still a whole object (the sanitized build sees a freed one).
     EXPECT_EQ(hold->Device()->GetSerialNumber(), 0x0011);
     EXPECT_TRUE(kept->HasViews());
+
+    // A message of the replaced object that fails drops nothing: the processor's new object
+    // stays in its slot.
+    CDevice* fresh = system_->GetSlot(1);
+    restarted.SetSilent(true);
+    CSerialMessage stale(kept);
+    stale.BuildMidiChannel(1);
+    system_->SendAndWait(&stale);
+    restarted.SetSilent(false);
+    EXPECT_NE(stale.GetResult(), CSerialMessage::RESULT_OK);
+    EXPECT_EQ(system_->GetSlot(1), fresh);
+    EXPECT_TRUE(fresh->IsPresent());
     hold.reset();
     system_->ClosePort();
 }
