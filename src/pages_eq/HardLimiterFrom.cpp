@@ -83,7 +83,7 @@ CHardLimiterFrom::CHardLimiterFrom(QWidget* parent)
 }
 
 CHardLimiterFunction* CHardLimiterFrom::Function() const {
-    return SelectedEQFunction<CHardLimiterFunction>(GetSystem(), eq::FUNC_LIMITER);
+    return EditedEQFunction<CHardLimiterFunction>(GetSystem(), eq::FUNC_LIMITER);
 }
 
 void CHardLimiterFrom::ShowTexts() {
