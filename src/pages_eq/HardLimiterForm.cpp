@@ -1,4 +1,4 @@
-#include "pages_eq/HardLimiterFrom.h"
+#include "pages_eq/HardLimiterForm.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "pages_eq/CompressorLimiterFrom.h"
+#include "pages_eq/CompressorLimiterForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
