@@ -5,19 +5,19 @@
 #include "app/Channel.h"
 #include "app/EQFamily.h"
 
-// The channel the equaliser pages edit on the active device: the selected one, the first while
-// both are linked (the model keeps the linked pair in it).
-inline std::optional<Channel> SelectedEQChannel(const CEQDeviceState& state) {
-    return Channel::Input(state.GetSelectedChannel() == 1 ? 1 : 0, EQ_SLOTS);
+// The channel the equaliser pages edit on `device` (see CEQDevice::EditedChannel): while both
+// are linked that is the first, whose frames reach both DSPs.
+inline std::optional<Channel> EditedEQChannel(const CEQDevice& device) {
+    return Channel::Input(device.EditedChannel(), EQ_SLOTS);
 }
 
-// Function `id` of the selected channel of the active equaliser device, as class F; null
-// without one.
+// Function `id` of the edited channel of the active equaliser device, as class F; null without
+// one.
 template <class F>
-F* SelectedEQFunction(const CSystem* system, int id) {
+F* EditedEQFunction(const CSystem* system, int id) {
     const EQAccess access(system);
-    const CEQDeviceState* state = access.State();
-    if (state == nullptr) return nullptr;
-    const std::optional<Channel> channel = SelectedEQChannel(*state);
+    const CEQDevice* device = access.Active();
+    if (device == nullptr) return nullptr;
+    const std::optional<Channel> channel = EditedEQChannel(*device);
     return channel ? access.Function<F>(*channel, id) : nullptr;
 }

@@ -6,16 +6,12 @@
 #include "model/FunctionEdit.h"
 #include "model/eq/EQFunctionIds.h"
 #include "model/eq/GainFunction.h"
+#include "pages_eq/EQCurrentFunction.h"
 
 namespace {
 
 CGainFunction* Lookup(CSystem* system) {
-    const EQAccess access(system);
-    CEQDevice* device = access.Active();
-    if (device == nullptr) return nullptr;
-    const std::optional<Channel> channel =
-        Channel::Input(device->GetSelectedChannel() == 1 ? 1 : 0, EQ_SLOTS);
-    return channel ? access.Function<CGainFunction>(*channel, eq::FUNC_GAIN) : nullptr;
+    return EditedEQFunction<CGainFunction>(system, eq::FUNC_GAIN);
 }
 
 }  // namespace

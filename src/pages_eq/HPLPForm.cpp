@@ -10,7 +10,7 @@
 #include "controls/SpinValueCtrl.h"
 #include "model/PassFilterFunction.h"
 #include "model/eq/EQFunctionIds.h"
-#include "pages_eq/EQFilterChannel.h"
+#include "pages_eq/EQCurrentFunction.h"
 #include "pages_eq/PassSlopeRules.h"
 #include "pages_eq/RadioIndex.h"
 #include "platform/qt/DialogUnits.h"
@@ -129,9 +129,9 @@ bool CHPLPForm::OnEnableForm(bool enable) {
 
 CPassFilterFunction* CHPLPForm::Filter(int index) const {
     if (PassAt(index) == Pass::High) {
-        return EQFilterFunction<CHighPassFunction>(GetSystem(), eq::FUNC_HIGH_PASS);
+        return EditedEQFunction<CHighPassFunction>(GetSystem(), eq::FUNC_HIGH_PASS);
     }
-    return EQFilterFunction<CLowPassFunction>(GetSystem(), eq::FUNC_LOW_PASS);
+    return EditedEQFunction<CLowPassFunction>(GetSystem(), eq::FUNC_LOW_PASS);
 }
 
 void CHPLPForm::EnableSlopes(Pass pass) {

@@ -6,7 +6,7 @@
 #include "bus/WindowMessages.h"
 #include "controls/SpinValueCtrl.h"
 #include "model/ParametricFunction.h"
-#include "pages_eq/EQFilterChannel.h"
+#include "pages_eq/EQCurrentFunction.h"
 #include "platform/qt/DialogUnits.h"
 
 namespace {
@@ -94,7 +94,7 @@ CSpinValueCtrl* CParametricForm::Box(int band, ParametricRole role) const {
 }
 
 CParametricFunction* CParametricForm::Band(int band) const {
-    return EQFilterFunction<CParametricFunction>(GetSystem(), band);
+    return EditedEQFunction<CParametricFunction>(GetSystem(), band);
 }
 
 void CParametricForm::LoadFromDevice() {

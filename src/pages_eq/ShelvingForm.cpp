@@ -10,7 +10,7 @@
 #include "controls/SpinValueCtrl.h"
 #include "model/ShelvingFunction.h"
 #include "model/eq/EQFunctionIds.h"
-#include "pages_eq/EQFilterChannel.h"
+#include "pages_eq/EQCurrentFunction.h"
 #include "pages_eq/RadioIndex.h"
 #include "platform/qt/DialogUnits.h"
 
@@ -120,9 +120,9 @@ CSpinValueCtrl* CShelvingForm::FrequencyBox(Shelf shelf) const {
 
 CShelvingFunction* CShelvingForm::Filter(int index) const {
     if (ShelfAt(index) == Shelf::Bass) {
-        return EQFilterFunction<CBassFunction>(GetSystem(), eq::FUNC_BASS);
+        return EditedEQFunction<CBassFunction>(GetSystem(), eq::FUNC_BASS);
     }
-    return EQFilterFunction<CTrebleFunction>(GetSystem(), eq::FUNC_TREBLE);
+    return EditedEQFunction<CTrebleFunction>(GetSystem(), eq::FUNC_TREBLE);
 }
 
 void CShelvingForm::ShowFilter(int index, const CShelvingFunction& function,

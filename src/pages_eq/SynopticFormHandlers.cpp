@@ -110,7 +110,7 @@ void CSynopticForm::OnBlockMessage(std::uint32_t message, LParam function) {
     if (named == nullptr) return;
     const EQAccess access(GetSystem());
     if (access.Active() == nullptr) return;
-    const std::optional<Channel> channel = EQChannel(mode_ == 1 ? 1 : 0);
+    const std::optional<Channel> channel = EQChannel(CEQDevice::EditedChannel(mode_));
     const CDSPFunction* f = nullptr;
     int id = 0;
     try {
@@ -172,7 +172,7 @@ void CSynopticForm::OnBlockClicked(int id) {
     const EQAccess access(GetSystem());
     const CEQDevice* device = access.Active();
     if (device == nullptr) return;
-    const std::optional<Channel> channel = EQChannel(device->GetSelectedChannel() == 1 ? 1 : 0);
+    const std::optional<Channel> channel = EQChannel(device->EditedChannel());
     try {
         if (CDSPFunction* f = access.Function(*channel, id))
             f->SetBypass(!toggles_[static_cast<std::size_t>(id)]->GetCheck());
@@ -244,7 +244,7 @@ void CSynopticForm::DropLevel(bool bothChannels) {
     const EQAccess access(GetSystem());
     const CEQDevice* device = access.Active();
     if (device == nullptr) return;
-    const int current = device->GetSelectedChannel() == 1 ? 1 : 0;
+    const int current = device->EditedChannel();
     for (int n = 0; n < 2; ++n) {
         if (!bothChannels && n != current) continue;
         if (auto* gain = access.Function<CGainFunction>(*EQChannel(n), eq::FUNC_GAIN))
@@ -309,7 +309,7 @@ void CSynopticForm::ToggleNoise() {
         DropLevel(false);
         const EQAccess access(GetSystem());
         if (const CEQDevice* device = access.Active()) {
-            const int current = device->GetSelectedChannel() == 1 ? 1 : 0;
+            const int current = device->EditedChannel();
             if (CDSPFunction* pink = access.Function(*EQChannel(current), eq::FUNC_PINK_NOISE)) {
                 pink->SetBypass(!noise_);
                 if (noise_) pink->Send();

@@ -122,7 +122,8 @@ void CSynopticForm::LoadForm(bool guest) {
         toggles_[MUTE1_TOGGLE]->setEnabled(status.mute1Enabled);
         toggles_[MUTE2_TOGGLE]->setEnabled(status.mute2Enabled);
     }
-    const std::optional<Channel> channel = Channel::Input(mode_ == 1 ? 1 : 0, EQ_SLOTS);
+    const std::optional<Channel> channel =
+        Channel::Input(CEQDevice::EditedChannel(mode_), EQ_SLOTS);
     // 4: the pink noise.
     if (const CDSPFunction* noise = access.Function(*channel, eq::FUNC_PINK_NOISE))
         noise_ = !noise->IsBypassed();
@@ -214,7 +215,8 @@ void CSynopticForm::ShowBlockButtons() {
 
 void CSynopticForm::ShowBandMode() {
     const EQAccess access(GetSystem());
-    const std::optional<Channel> channel = Channel::Input(mode_ == 1 ? 1 : 0, EQ_SLOTS);
+    const std::optional<Channel> channel =
+        Channel::Input(CEQDevice::EditedChannel(mode_), EQ_SLOTS);
     if (const auto* c = access.Function<CCompressorFunction>(*channel, eq::FUNC_COMPRESSOR))
         twoBands_ = c->bandMode != 0;
     if (twoBands_) {

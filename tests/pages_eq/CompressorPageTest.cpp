@@ -21,7 +21,7 @@
 #include "model/eq/EQDeviceState.h"
 #include "model/eq/EQFunctionIds.h"
 #include "pages_eq/CompressorGraph.h"
-#include "pages_eq/CompressorLimiterFrom.h"
+#include "pages_eq/CompressorLimiterForm.h"
 #include "pages_eq/UpDownCtrl.h"
 #include "platform/MemBlock.h"
 #include "support/FrameBuilder.h"

@@ -16,7 +16,7 @@
 #include "model/eq/EQFunctionIds.h"
 #include "model/eq/HardLimiterFunction.h"
 #include "pages_eq/CompressorLogic.h"
-#include "pages_eq/HardLimiterFrom.h"
+#include "pages_eq/HardLimiterForm.h"
 #include "pages_eq/UpDownCtrl.h"
 #include "platform/MemBlock.h"
 #include "support/TestDeadline.h"

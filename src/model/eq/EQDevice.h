@@ -107,6 +107,11 @@ class CEQDevice : public CDevice {
     bool WriteFactoryImage(const ResourceStore& programs, ProgressSink* progress);
 
     CEQDSP* GetChannel(int n) const { return n == 1 ? channel1_.get() : channel0_.get(); }
+    // The DSP channel the pages edit (0 or 1): the selected one, the first while the two are
+    // linked, whose frames reach both DSPs.
+    int EditedChannel() const { return EditedChannel(GetSelectedChannel()); }
+    // The same for a selection mode (0, 1 or 2, linked) a page keeps.
+    static int EditedChannel(int mode) { return mode == 1 ? 1 : 0; }
     CEQDeviceState* GetEQState() const;
 
     // What the overview's tile shows of the device.

@@ -162,5 +162,5 @@ std::uint8_t* CEQDevice::GetPresetData(int preset) {
         }
     }
     // The channel-1 image follows the channel-0 image.
-    return data.data() + (GetSelectedChannel() == 1 ? 2 * CEQDSP::IMAGE_WORDS : 0);
+    return data.data() + 2 * CEQDSP::IMAGE_WORDS * static_cast<std::size_t>(EditedChannel());
 }

@@ -68,15 +68,16 @@ TEST_F(EQDeviceTest, SelectChannelTransitions) {
         bool changed;
         std::vector<std::uint16_t> modeFrame;  // empty: none sent
         std::uint16_t channelNumber;
+        int edited;  // the channel the pages edit afterwards
     };
     const Case cases[] = {
-        {"same mode", 0, 0, true, false, {}, 0},
-        {"first to second channel", 0, 1, true, true, {}, 0},
-        {"second to first channel", 1, 0, false, true, {}, 0},
-        {"link copying first to second", 0, 2, true, true, {2, 0}, 2},
-        {"link copying second to first", 1, 2, false, true, {2, 1}, 2},
-        {"unlink to first", 2, 0, false, true, {0, 1}, 0},
-        {"unlink to second", 2, 1, true, true, {1, 0}, 0},
+        {"same mode", 0, 0, true, false, {}, 0, 0},
+        {"first to second channel", 0, 1, true, true, {}, 0, 1},
+        {"second to first channel", 1, 0, false, true, {}, 0, 0},
+        {"link copying first to second", 0, 2, true, true, {2, 0}, 2, 0},
+        {"link copying second to first", 1, 2, false, true, {2, 1}, 2, 0},
+        {"unlink to first", 2, 0, false, true, {0, 1}, 0, 0},
+        {"unlink to second", 2, 1, true, true, {1, 0}, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,6 +96,7 @@ TEST_F(EQDeviceTest, SelectChannelTransitions) {
         EXPECT_EQ(eq_->SelectChannel(c.to, c.firstToSecond), c.changed);
         EXPECT_EQ(eq_->GetSelectedChannel(), c.to);
         EXPECT_EQ(eq_->GetChannel(0)->GetChannel(), c.channelNumber);
+        EXPECT_EQ(eq_->EditedChannel(), c.edited);
         const auto modes = Written(OP_EQ_CHANNEL_MODE);
         if (c.modeFrame.empty()) {
             EXPECT_TRUE(Frames().empty());

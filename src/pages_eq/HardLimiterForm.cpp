@@ -1,4 +1,4 @@
-#include "pages_eq/HardLimiterFrom.h"
+#include "pages_eq/HardLimiterForm.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -83,7 +83,7 @@ CHardLimiterFrom::CHardLimiterFrom(QWidget* parent)
 }
 
 CHardLimiterFunction* CHardLimiterFrom::Function() const {
-    return SelectedEQFunction<CHardLimiterFunction>(GetSystem(), eq::FUNC_LIMITER);
+    return EditedEQFunction<CHardLimiterFunction>(GetSystem(), eq::FUNC_LIMITER);
 }
 
 void CHardLimiterFrom::ShowTexts() {

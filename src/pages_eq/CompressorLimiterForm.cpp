@@ -1,4 +1,4 @@
-#include "pages_eq/CompressorLimiterFrom.h"
+#include "pages_eq/CompressorLimiterForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -143,7 +143,7 @@ void CCompressorLimiterFrom::BuildShared() {
 }
 
 CCompressorFunction* CCompressorLimiterFrom::Function() const {
-    return SelectedEQFunction<CCompressorFunction>(GetSystem(), eq::FUNC_COMPRESSOR);
+    return EditedEQFunction<CCompressorFunction>(GetSystem(), eq::FUNC_COMPRESSOR);
 }
 
 void CCompressorLimiterFrom::ShowBand(int band, const CompressorBandUnits& units) {
