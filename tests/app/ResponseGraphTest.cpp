@@ -9,6 +9,7 @@
 #include "AppFixture.h"
 #include "app/CommandIds.h"
 #include "graph/EQGraphCtrl.h"
+#include "graph/GraphEngine.h"
 #include "graph/ParGraph.h"
 #include "graph/TrellGraphCtrl.h"
 #include "model/GraphicEQFunction.h"
@@ -74,9 +75,13 @@ TEST_F(ResponseGraph, DraggingAParametricHandleChangesTheSimulatedProcessor) {
     band->SetParams(400.0, 0.0, 2.0, 0);
     auto* curve = dynamic_cast<CHf_ParGraphBase*>(graph.ChannelCurves(5)[4]);  // band 3
     ASSERT_NE(curve, nullptr);
+    // The band's own updates served first: a glide asked for while one is still pending is
+    // dropped, and that update would then put the targets back.
     ASSERT_TRUE(WaitUntil([&] {
         return curve->IsEnabled() && curve->GetTargets().frequency == 400.0 &&
-               curve->IsHandleVisible();
+               curve->IsHandleVisible() &&
+               graph.Engine().GetPendingState(curve) == CHf_GraphEngine::PENDING_NONE &&
+               curve->GetDoneEvent().IsSet();
     }));
     const std::vector<std::uint16_t> before = Image();
     ASSERT_FALSE(before.empty());
