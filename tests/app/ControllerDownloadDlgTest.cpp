@@ -395,16 +395,6 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Waits until `done` holds without running the event loop; false after the test deadline.
-bool Eventually(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + TEST_DEADLINE;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 // However the download ends, the bus opens the port only after the pause a closed port needs.
 using Time = PortLog::Clock::time_point;
 enum class Ending { Done, Aborted, PortTaken };

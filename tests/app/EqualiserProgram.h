@@ -26,8 +26,10 @@ class EqualiserProgram : public AppFixture {
     }
     ~EqualiserProgram() override { app_.reset(); }  // the line goes before its far side
 
-    void StartEqualiser() {
+    // With `ui`, the program's dialogs and progress windows go there instead of the fixture's.
+    void StartEqualiser(UiServices* ui = nullptr) {
         ShellServices services = Services();
+        if (ui != nullptr) services.system.ui = ui;
         services.system.makePort = [] { return std::make_unique<PosixSerialPort>(); };
         services.system.makeDevice = &MakeEQDevice;
         services.system.resources = &resources_;

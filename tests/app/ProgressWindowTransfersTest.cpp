@@ -71,21 +71,7 @@ class PaintingUi : public ShellUiServices {
 
 class ProgressWindowTransfers : public EqualiserProgram {
   protected:
-    // As StartEqualiser, with the user interface above.
-    void Start() {
-        ShellServices services = Services();
-        services.system.ui = &ui;
-        services.system.makePort = [] { return std::make_unique<PosixSerialPort>(); };
-        services.system.makeDevice = &MakeEQDevice;
-        services.system.resources = &resources_;
-        const std::string path = peer_.SlavePath();
-        services.listSerialPorts = [path] { return std::vector<std::string>{path}; };
-        profile_.WriteProfileString("COM", "port", path);
-        app_ = std::make_unique<CMainApp>(services);
-        ASSERT_TRUE(app_->InitInstance());
-        ASSERT_TRUE(WaitForDevices(1));
-        ASSERT_TRUE(WaitForActive(0));
-    }
+    void Start() { StartEqualiser(&ui); }
     void ExpectPaintedThroughout(int atLeast) {
         EXPECT_EQ(ui.blocked, 0) << "the transfer ran on the GUI thread";
         EXPECT_GE(ui.roundTrips, atLeast) << "the GUI thread was not free while it ran";

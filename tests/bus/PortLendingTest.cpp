@@ -10,18 +10,9 @@
 #include "bus/DeviceHold.h"
 #include "bus/WindowMessages.h"
 #include "platform/CorvanixError.h"
+#include "support/TestDeadline.h"
 
 namespace {
-
-// Waits until `done` holds; false once the test deadline has passed.
-bool Eventually(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + TEST_DEADLINE;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 // Frames the processor received that were addressed to it (not broadcasts).
 std::size_t AddressedTo(const FakeProcessor& processor) {

@@ -270,16 +270,6 @@ class GraphOnASlowLine : public ::testing::Test {
     static bool WaitFor(const std::function<bool()>& done) {
         return QTest::qWaitFor(done, TEST_DEADLINE_MS);
     }
-    // Waits without serving the GUI thread's events, so that the graph hears of a lost device
-    // only when the test lets it, however the threads are scheduled.
-    static bool WaitHoldingEvents(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + TEST_DEADLINE;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
     // A mouse event as the window system gives it.
     void Mouse(QEvent::Type type, QPoint point, Qt::MouseButton button, Qt::MouseButtons held) {
         QMouseEvent event(type, QPointF(point), graph_->mapToGlobal(QPointF(point)), button, held,
@@ -330,11 +320,13 @@ TEST_F(GraphOnASlowLine, ADeviceReplacedMidGlideLivesUntilTheGlideHasEnded) {
     Mouse(QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
     ASSERT_NE(graph_->Engine().GetPendingState(curve), CHf_GraphEngine::PENDING_UPDATE);
     Mouse(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
-    ASSERT_TRUE(WaitHoldingEvents([&] { return !old->IsPresent(); }));
+    // Without serving the GUI thread's events: the graph hears of the lost device only when the
+    // test lets it, however the threads are scheduled.
+    ASSERT_TRUE(Eventually([&] { return !old->IsPresent(); }));
     // Into the second step before the graph hears of it, so that its glide outlives the
     // letting go.
-    ASSERT_TRUE(WaitHoldingEvents(
-        [&] { return SectionWrites() >= before + CSystem::TRANSACT_RETRIES + 2; }));
+    ASSERT_TRUE(
+        Eventually([&] { return SectionWrites() >= before + CSystem::TRANSACT_RETRIES + 2; }));
     QCoreApplication::sendPostedEvents();  // the graph lets go of the lost device
     QCoreApplication::processEvents();
     EXPECT_FALSE(curve->IsBoundTo(oldBand));
