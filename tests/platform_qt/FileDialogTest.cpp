@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -54,6 +55,20 @@ class FileDialogs : public ::testing::Test {
         timer->start(10);
     }
 
+    // Types `name` into the file-name box of `dialog`, showing `folder`, one key at a time.
+    // selectFile() would not do: it leaves the box alone once the box has the focus.
+    static void TypeFileName(QFileDialog& dialog, const QString& folder, const QString& name) {
+        dialog.setDirectory(folder);
+        auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(edit, nullptr);
+        edit->clear();
+        for (const QChar key : name) {
+            QTest::keyClick(edit, key.toLatin1());
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(edit->text(), name);
+    }
+
     QTemporaryDir dir_;
     QtUiServices ui_;
 };
@@ -61,6 +76,7 @@ class FileDialogs : public ::testing::Test {
 TEST_F(FileDialogs, SavingProposesTheNameAndAddsTheExtension) {
     ASSERT_TRUE(dir_.isValid());
     const QString typed = dir_.filePath("Stage all presets");
+    const QString folder = dir_.path();
     QStringList filters;
     QString suffix;
     QString proposed;
@@ -70,7 +86,7 @@ TEST_F(FileDialogs, SavingProposesTheNameAndAddsTheExtension) {
         suffix = dialog.defaultSuffix();
         mode = dialog.acceptMode();
         proposed = dialog.selectedFiles().value(0);
-        dialog.selectFile(typed);
+        TypeFileName(dialog, folder, "Stage all presets");
         static_cast<QDialog&>(dialog).accept();  // QFileDialog's own, which checks the name
     });
     const std::string path = ui_.ChooseFileToSave(
@@ -117,7 +133,7 @@ TEST_F(FileDialogs, OpeningFromAWorkerIsAskedOnTheGuiThread) {
         asked = std::this_thread::get_id();
         title = dialog.windowTitle();
         EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
-        dialog.selectFile(existing);
+        TypeFileName(dialog, QFileInfo(existing).path(), "club.r40sp");
         static_cast<QDialog&>(dialog).accept();  // QFileDialog's own, which checks the name
     });
     auto chosen = std::async(std::launch::async, [this] {
