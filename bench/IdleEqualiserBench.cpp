@@ -21,8 +21,8 @@
 
 #include "app/MainApp.h"
 #include "app/MainFrame.h"
-#include "app/PageRegistry.h"
 #include "app/ShellServices.h"
+#include "app/kit/PageRegistry.h"
 #include "model/eq/EQDeviceFactory.h"
 #include "model/xover/TrellDeviceFactory.h"
 #include "pages_eq/EQPages.h"

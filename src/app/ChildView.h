@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/PageRegistry.h"
 #include "app/RectEdges.h"
 #include "app/ShellServices.h"
+#include "app/kit/PageRegistry.h"
 #include "bus/NotifyTarget.h"
 #include "bus/System.h"
 #include "platform/qt/CommandTarget.h"

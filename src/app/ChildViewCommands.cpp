@@ -2,7 +2,7 @@
 #include "app/ChildView.h"
 #include "app/CommandIds.h"
 #include "app/DeviceLineupDialog.h"
-#include "app/TrellFamily.h"
+#include "app/kit/TrellFamily.h"
 #include "bus/Device.h"
 #include "bus/DeviceState.h"
 #include "graph/EQGraph.h"

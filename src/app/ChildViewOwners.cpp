@@ -5,7 +5,7 @@
 #include "app/DeviceRef.h"
 #include "app/ModifyPasswordDlg.h"
 #include "app/OwnerPasswordDlg.h"
-#include "app/TrellFamily.h"
+#include "app/kit/TrellFamily.h"
 #include "model/xover/TrellOwnerLocks.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "app/DeviceRef.h"
 
-#include "app/FamilyAccess.h"
+#include "app/kit/FamilyAccess.h"
 #include "bus/Device.h"
 #include "bus/System.h"
 

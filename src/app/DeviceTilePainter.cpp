@@ -4,7 +4,7 @@
 #include <QPalette>
 #include <algorithm>
 
-#include "app/TrellFamily.h"
+#include "app/kit/TrellFamily.h"
 #include "model/eq/EQDevice.h"
 
 namespace {

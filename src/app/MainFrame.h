@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/PageRegistry.h"
 #include "app/ShellServices.h"
+#include "app/kit/PageRegistry.h"
 #include "platform/qt/CommandRouter.h"
 #include "platform/qt/CommandTarget.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "app/CommandIds.h"
-#include "app/EQFamily.h"
 #include "app/OverViewForm.h"
 #include "app/SettingsClipboard.h"
+#include "app/kit/EQFamily.h"
 #include "bus/System.h"
 #include "model/DSPFunction.h"
 #include "model/eq/EQFunctionIds.h"

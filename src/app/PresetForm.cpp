@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/EQFamily.h"
-#include "app/FamilyAccess.h"
 #include "app/StorePresetDlg.h"
 #include "app/ThreeButtonDialog.h"
-#include "app/TrellFamily.h"
+#include "app/kit/EQFamily.h"
+#include "app/kit/FamilyAccess.h"
+#include "app/kit/TrellFamily.h"
 #include "bus/Device.h"
 #include "bus/DeviceHold.h"
 #include "bus/System.h"

@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <cmath>
 
-#include "app/FamilyAccess.h"
 #include "app/ShellMessages.h"
+#include "app/kit/FamilyAccess.h"
 #include "bus/BusConstants.h"
 #include "bus/Device.h"
 #include "bus/SerialMessage.h"

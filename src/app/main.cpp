@@ -2,7 +2,7 @@
 #include <QApplication>
 
 #include "app/MainApp.h"
-#include "app/PageRegistry.h"
+#include "app/kit/PageRegistry.h"
 #include "model/eq/EQDeviceFactory.h"
 #include "model/xover/TrellDeviceFactory.h"
 #include "pages_eq/EQPages.h"

@@ -6,7 +6,7 @@
 #include <QRadioButton>
 #include <exception>
 
-#include "app/EQFamily.h"
+#include "app/kit/EQFamily.h"
 #include "bus/BusConstants.h"
 #include "bus/System.h"
 #include "bus/WindowMessages.h"

@@ -7,7 +7,7 @@
 #include <QSlider>
 #include <exception>
 
-#include "app/EQFamily.h"
+#include "app/kit/EQFamily.h"
 #include "bus/System.h"
 #include "controls/ControlMessages.h"
 #include "controls/NumEdit.h"

@@ -9,7 +9,7 @@
 #include <exception>
 
 #include "app/DeviceReadout.h"
-#include "app/EQFamily.h"
+#include "app/kit/EQFamily.h"
 #include "bus/System.h"
 #include "pages_eq/EQFormControls.h"
 #include "platform/qt/DialogUnits.h"

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "app/Channel.h"
-#include "app/EQFamily.h"
+#include "app/kit/Channel.h"
+#include "app/kit/EQFamily.h"
 
 // The channel the equaliser pages edit on `device` (see CEQDevice::EditedChannel): while both
 // are linked that is the first, whose frames reach both DSPs.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/EQFamily.h"
+#include "app/kit/EQFamily.h"
 #include "bus/BusConstants.h"
 #include "bus/System.h"
 

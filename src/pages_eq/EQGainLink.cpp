@@ -1,6 +1,6 @@
 #include "pages_eq/EQGainLink.h"
 
-#include "app/EQFamily.h"
+#include "app/kit/EQFamily.h"
 #include "bus/Device.h"
 #include "bus/System.h"
 #include "model/FunctionEdit.h"

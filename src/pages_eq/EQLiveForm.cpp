@@ -1,6 +1,6 @@
 #include "pages_eq/EQLiveForm.h"
 
-#include "app/EQFamily.h"
+#include "app/kit/EQFamily.h"
 #include "bus/BusConstants.h"
 #include "bus/System.h"
 #include "bus/WindowMessages.h"

@@ -1,6 +1,6 @@
 #include "pages_eq/EQPages.h"
 
-#include "app/PageRegistry.h"
+#include "app/kit/PageRegistry.h"
 #include "bus/BusConstants.h"
 #include "bus/System.h"
 #include "pages_eq/AES_EBUForm.h"

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "app/FamilyAccess.h"
+#include "app/kit/FamilyAccess.h"
 #include "bus/BusConstants.h"
 #include "bus/System.h"
 #include "controls/SpinValueCtrl.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/EQFamily.h"
+#include "app/kit/EQFamily.h"
 
 namespace {
 constexpr std::array<int, NOMINAL_LEVELS> NOMINAL_OFFSETS{0, 4, 12, 28};

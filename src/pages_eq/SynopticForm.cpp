@@ -5,10 +5,10 @@
 #include <QPushButton>
 
 #include "app/CommandIds.h"
-#include "app/EQFamily.h"
 #include "app/Floater.h"
-#include "app/PageRegistry.h"
 #include "app/RectEdges.h"
+#include "app/kit/EQFamily.h"
+#include "app/kit/PageRegistry.h"
 #include "bus/Device.h"
 #include "bus/System.h"
 #include "controls/BitmapStatic.h"

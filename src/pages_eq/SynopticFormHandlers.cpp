@@ -3,10 +3,10 @@
 #include <thread>
 
 #include "app/ChildView.h"
-#include "app/EQFamily.h"
 #include "app/Floater.h"
 #include "app/MainFrame.h"
 #include "app/ShellMessages.h"
+#include "app/kit/EQFamily.h"
 #include "bus/Device.h"
 #include "bus/SerialMessage.h"
 #include "bus/System.h"

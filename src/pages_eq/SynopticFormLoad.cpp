@@ -1,7 +1,7 @@
 // Loading the equaliser block diagram from the active device.
 #include <QLabel>
 
-#include "app/EQFamily.h"
+#include "app/kit/EQFamily.h"
 #include "bus/Device.h"
 #include "bus/Preset.h"
 #include "bus/System.h"

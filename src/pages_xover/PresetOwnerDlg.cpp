@@ -9,10 +9,10 @@
 #include "controls/StateButton.h"
 #include "model/xover/TrellDevice.h"
 #include "model/xover/TrellDeviceState.h"
-#include "pages_xover/TrellInputLockStrip.h"
-#include "pages_xover/TrellLockButton.h"
-#include "pages_xover/TrellOutputLockStrip.h"
 #include "pages_xover/TrellPageMessages.h"
+#include "pages_xover/strips/TrellInputLockStrip.h"
+#include "pages_xover/strips/TrellLockButton.h"
+#include "pages_xover/strips/TrellOutputLockStrip.h"
 
 namespace {
 using Change = CPresetOwnerState::Change;

@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "app/Floater.h"
-#include "app/TrellFamily.h"
+#include "app/kit/TrellFamily.h"
 #include "bus/System.h"
 #include "bus/WindowMessages.h"
 #include "controls/SystemColors.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/TrellFamily.h"
+#include "app/kit/TrellFamily.h"
 #include "platform/qt/ColorRef.h"
 
 // The colours of the crossover channels: inputs A to D (0-3), then outputs 1 to 8 (4-11). The

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/TrellFamily.h"
+#include "app/kit/TrellFamily.h"
 #include "pages_xover/TrellClientForm.h"
 #include "pages_xover/TrellDelayUnits.h"
 #include "pages_xover/TrellViewRegistration.h"

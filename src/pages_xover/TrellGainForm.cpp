@@ -7,9 +7,9 @@
 #include "pages_xover/TrellChannelColors.h"
 #include "pages_xover/TrellFunctionIds.h"
 #include "pages_xover/TrellGainLogic.h"
-#include "pages_xover/TrellGainStrip.h"
 #include "pages_xover/TrellPageMessages.h"
 #include "pages_xover/TrellSynopticLogic.h"
+#include "pages_xover/strips/TrellGainStrip.h"
 #include "platform/CorvanixError.h"
 
 // First of all: the bus worker may be posting to this page until it has left the lists.

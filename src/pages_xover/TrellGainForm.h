@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/TrellFamily.h"
+#include "app/kit/TrellFamily.h"
 #include "pages_xover/TrellStripForm.h"
 
 class CTrellGainStrip;

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "app/Channel.h"
-#include "app/TrellFamily.h"
+#include "app/kit/Channel.h"
+#include "app/kit/TrellFamily.h"
 #include "model/xover/TrellLimiterFunction.h"
 #include "platform/qt/ColorRef.h"
 

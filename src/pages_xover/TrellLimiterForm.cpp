@@ -7,9 +7,9 @@
 #include "model/xover/TrellLimiterFunction.h"
 #include "pages_xover/TrellChannelColors.h"
 #include "pages_xover/TrellFunctionIds.h"
-#include "pages_xover/TrellLimiterStrip.h"
 #include "pages_xover/TrellPageMessages.h"
 #include "pages_xover/TrellSynopticLogic.h"
+#include "pages_xover/strips/TrellLimiterStrip.h"
 
 namespace {
 constexpr int STRIP_WIDTH = LIMITER_STRIP_PITCH + 2;

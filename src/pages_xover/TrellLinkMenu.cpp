@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "app/TrellFamily.h"
+#include "app/kit/TrellFamily.h"
 #include "model/xover/TrellOwnerLocks.h"
 #include "pages_xover/TrellChannelColors.h"
 #include "pages_xover/TrellFunctionIds.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/TrellFamily.h"
+#include "app/kit/TrellFamily.h"
 #include "platform/qt/PopupMenu.h"
 
 class CTrellDevice;

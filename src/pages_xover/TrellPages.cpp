@@ -1,6 +1,6 @@
 #include "pages_xover/TrellPages.h"
 
-#include "app/PageRegistry.h"
+#include "app/kit/PageRegistry.h"
 #include "bus/BusConstants.h"
 #include "pages_xover/TrellAES_EBUForm.h"
 #include "pages_xover/TrellDelayForm.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/Channel.h"
-#include "app/TrellFamily.h"
+#include "app/kit/Channel.h"
+#include "app/kit/TrellFamily.h"
 #include "pages_xover/TrellViewRegistration.h"
 #include "platform/qt/MessageWindow.h"
 

@@ -1,6 +1,6 @@
 #include "pages_xover/TrellSheetLogic.h"
 
-#include "app/TrellFamily.h"
+#include "app/kit/TrellFamily.h"
 
 namespace {
 constexpr int INPUT_SLOTS = TRELL_SLOTS.inputSlots;

@@ -1,6 +1,6 @@
 #include "pages_xover/TrellStripForm.h"
 
-#include "app/TrellFamily.h"
+#include "app/kit/TrellFamily.h"
 #include "bus/System.h"
 #include "bus/WindowMessages.h"
 #include "pages_xover/TrellPageMessages.h"

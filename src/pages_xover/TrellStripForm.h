@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/Channel.h"
+#include "app/kit/Channel.h"
 #include "pages_xover/TrellClientForm.h"
 #include "pages_xover/TrellDeviceWatch.h"
 #include "pages_xover/TrellViewRegistration.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-#include "app/TrellFamily.h"
+#include "app/kit/TrellFamily.h"
 #include "platform/qt/ColorRef.h"
 #include "platform/qt/PopupMenu.h"
 

@@ -4,7 +4,7 @@
 #include <QTimerEvent>
 
 #include "app/DeviceReadout.h"
-#include "app/TrellFamily.h"
+#include "app/kit/TrellFamily.h"
 #include "bus/System.h"
 #include "pages_xover/TrellFunctionIds.h"
 #include "pages_xover/TrellInfoPagesLogic.h"

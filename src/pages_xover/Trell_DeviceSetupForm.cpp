@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
-#include "app/TrellFamily.h"
+#include "app/kit/TrellFamily.h"
 #include "bus/System.h"
 #include "pages_xover/TrellFunctionIds.h"
 #include "platform/qt/DialogUnits.h"

@@ -8,8 +8,8 @@
 
 #include "app/ChildView.h"
 #include "app/Floater.h"
-#include "app/PageRegistry.h"
 #include "app/RectEdges.h"
+#include "app/kit/PageRegistry.h"
 #include "bus/Device.h"
 #include "bus/System.h"
 #include "controls/DotFigure.h"
@@ -20,12 +20,12 @@
 #include "model/xover/TrellDevice.h"
 #include "model/xover/TrellInputSourceFunction.h"
 #include "pages_xover/ArrowLineFigure.h"
-#include "pages_xover/StripEdits.h"
 #include "pages_xover/TrellChannelColors.h"
 #include "pages_xover/TrellFunctionIds.h"
-#include "pages_xover/TrellInputStrip.h"
-#include "pages_xover/TrellOutputStrip.h"
 #include "pages_xover/TrellSynopticLogic.h"
+#include "pages_xover/strips/StripEdits.h"
+#include "pages_xover/strips/TrellInputStrip.h"
+#include "pages_xover/strips/TrellOutputStrip.h"
 #include "platform/qt/Fonts.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/Channel.h"
-#include "app/TrellFamily.h"
+#include "app/kit/Channel.h"
+#include "app/kit/TrellFamily.h"
 #include "bus/BusConstants.h"
 #include "bus/NotifyTarget.h"
 #include "model/xover/TrellOwnerLocks.h"

@@ -2,7 +2,7 @@
 
 #include "app/ChildView.h"
 #include "app/Floater.h"
-#include "app/TrellFamily.h"
+#include "app/kit/TrellFamily.h"
 #include "bus/Device.h"
 #include "bus/System.h"
 #include "bus/WindowMessages.h"
@@ -14,11 +14,11 @@
 #include "model/xover/TrellGainFunction.h"
 #include "model/xover/TrellInputSourceFunction.h"
 #include "pages_xover/TrellFunctionIds.h"
-#include "pages_xover/TrellInputStrip.h"
-#include "pages_xover/TrellOutputStrip.h"
 #include "pages_xover/TrellPageMessages.h"
 #include "pages_xover/TrellSynopticLogic.h"
 #include "pages_xover/Trell_SynopticForm.h"
+#include "pages_xover/strips/TrellInputStrip.h"
+#include "pages_xover/strips/TrellOutputStrip.h"
 #include "platform/MemBlock.h"
 
 namespace {

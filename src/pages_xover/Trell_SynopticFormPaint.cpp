@@ -2,16 +2,16 @@
 #include <QPainter>
 #include <QTimerEvent>
 
-#include "app/TrellFamily.h"
+#include "app/kit/TrellFamily.h"
 #include "bus/System.h"
 #include "controls/DotFigure.h"
 #include "controls/PixelPaint.h"
 #include "controls/SystemColors.h"
 #include "pages_xover/TrellChannelColors.h"
-#include "pages_xover/TrellInputStrip.h"
-#include "pages_xover/TrellOutputStrip.h"
 #include "pages_xover/TrellSynopticLogic.h"
 #include "pages_xover/Trell_SynopticForm.h"
+#include "pages_xover/strips/TrellInputStrip.h"
+#include "pages_xover/strips/TrellOutputStrip.h"
 #include "platform/CorvanixError.h"
 
 namespace {

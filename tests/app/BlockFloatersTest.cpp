@@ -12,10 +12,10 @@
 #include "model/xover/TrellSetupBlock.h"
 #include "pages_xover/TrellAES_EBUForm.h"
 #include "pages_xover/TrellGainForm.h"
-#include "pages_xover/TrellGainStrip.h"
 #include "pages_xover/TrellLimiterForm.h"
 #include "pages_xover/TrellPages.h"
 #include "pages_xover/Trell_SynopticForm.h"
+#include "pages_xover/strips/TrellGainStrip.h"
 
 namespace {
 

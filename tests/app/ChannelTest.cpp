@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Channel.h"
-#include "app/TrellFamily.h"
+#include "app/kit/Channel.h"
+#include "app/kit/TrellFamily.h"
 #include "bus/System.h"
 #include "support/FakeUiServices.h"
 

@@ -16,10 +16,10 @@
 #include "model/xover/TrellDeviceState.h"
 #include "model/xover/TrellGainFunction.h"
 #include "pages_xover/TrellFunctionIds.h"
-#include "pages_xover/TrellInputStrip.h"
-#include "pages_xover/TrellOutputStrip.h"
 #include "pages_xover/TrellPages.h"
 #include "pages_xover/Trell_SynopticForm.h"
+#include "pages_xover/strips/TrellInputStrip.h"
+#include "pages_xover/strips/TrellOutputStrip.h"
 
 namespace {
 

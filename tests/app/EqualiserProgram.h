@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "AppFixture.h"
-#include "app/EQFamily.h"
 #include "app/SettingsClipboard.h"
+#include "app/kit/EQFamily.h"
 #include "model/ParametricFunction.h"
 #include "model/eq/EQDeviceFactory.h"
 #include "model/eq/EQFunctionIds.h"

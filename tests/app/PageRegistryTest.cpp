@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "app/Floater.h"
-#include "app/PageRegistry.h"
 #include "app/SystemClientForm.h"
+#include "app/kit/PageRegistry.h"
 #include "bus/BusConstants.h"
 #include "platform/qt/CommandTarget.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "EQPageFixture.h"
-#include "app/EQFamily.h"
+#include "app/kit/EQFamily.h"
 #include "bus/BusConstants.h"
 #include "model/eq/EQDevice.h"
 #include "pages_eq/EQClientForm.h"

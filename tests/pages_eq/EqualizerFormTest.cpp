@@ -8,7 +8,7 @@
 
 #include "EQPageFixture.h"
 #include "app/Floater.h"
-#include "app/PageRegistry.h"
+#include "app/kit/PageRegistry.h"
 #include "bus/BusConstants.h"
 #include "graph/AncientEQView.h"
 #include "graph/GraphicEQView.h"

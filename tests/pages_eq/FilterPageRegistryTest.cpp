@@ -6,7 +6,7 @@
 
 #include "FilterPageSupport.h"
 #include "app/Floater.h"
-#include "app/PageRegistry.h"
+#include "app/kit/PageRegistry.h"
 #include "pages_eq/EQPages.h"
 #include "pages_eq/HPLPForm.h"
 #include "pages_eq/ParametricForm.h"

@@ -7,9 +7,9 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "pages_xover/StripEdits.h"
 #include "pages_xover/TrellChannelColors.h"
-#include "pages_xover/TrellStripPaint.h"
+#include "pages_xover/strips/StripEdits.h"
+#include "pages_xover/strips/TrellStripPaint.h"
 #include "platform/qt/ColorRef.h"
 #include "platform/qt/TextContrast.h"
 

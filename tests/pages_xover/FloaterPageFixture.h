@@ -8,7 +8,7 @@
 
 #include "XoverFixture.h"
 #include "app/Floater.h"
-#include "app/PageRegistry.h"
+#include "app/kit/PageRegistry.h"
 
 // The crossover pages of the floaters, made through the family's registrations in floaters of
 // their own, on the device manager in offline mode with the simulator of the model asked for

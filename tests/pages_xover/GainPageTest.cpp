@@ -14,7 +14,7 @@
 #include "pages_xover/TrellFunctionIds.h"
 #include "pages_xover/TrellGainForm.h"
 #include "pages_xover/TrellGainLogic.h"
-#include "pages_xover/TrellGainStrip.h"
+#include "pages_xover/strips/TrellGainStrip.h"
 #include "platform/MemBlock.h"
 
 namespace {

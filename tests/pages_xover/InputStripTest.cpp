@@ -9,8 +9,8 @@
 #include "model/xover/TrellParametricFunction.h"
 #include "pages_xover/TrellChannelColors.h"
 #include "pages_xover/TrellFunctionIds.h"
-#include "pages_xover/TrellInputStrip.h"
 #include "pages_xover/Trell_SynopticForm.h"
+#include "pages_xover/strips/TrellInputStrip.h"
 
 namespace {
 

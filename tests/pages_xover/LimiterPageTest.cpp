@@ -16,7 +16,7 @@
 #include "model/xover/TrellSetupBlock.h"
 #include "pages_xover/TrellFunctionIds.h"
 #include "pages_xover/TrellLimiterForm.h"
-#include "pages_xover/TrellLimiterStrip.h"
+#include "pages_xover/strips/TrellLimiterStrip.h"
 #include "platform/MemBlock.h"
 
 namespace {

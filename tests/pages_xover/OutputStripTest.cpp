@@ -9,9 +9,9 @@
 #include "model/xover/TrellGainFunction.h"
 #include "pages_xover/TrellChannelColors.h"
 #include "pages_xover/TrellFunctionIds.h"
-#include "pages_xover/TrellOutputStrip.h"
 #include "pages_xover/TrellPageMessages.h"
 #include "pages_xover/Trell_SynopticForm.h"
+#include "pages_xover/strips/TrellOutputStrip.h"
 
 namespace {
 

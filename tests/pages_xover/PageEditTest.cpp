@@ -17,9 +17,9 @@
 #include "model/DSPFunction.h"
 #include "pages_xover/TrellChannelColors.h"
 #include "pages_xover/TrellFunctionIds.h"
-#include "pages_xover/TrellInputStrip.h"
-#include "pages_xover/TrellOutputStrip.h"
 #include "pages_xover/Trell_SynopticForm.h"
+#include "pages_xover/strips/TrellInputStrip.h"
+#include "pages_xover/strips/TrellOutputStrip.h"
 #include "platform/MemBlock.h"
 #include "platform/qt/Latin1Validator.h"
 

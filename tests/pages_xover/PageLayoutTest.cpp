@@ -10,9 +10,9 @@
 #include "controls/RouteSelector.h"
 #include "controls/TrellRClickButton.h"
 #include "pages_xover/TrellChannelColors.h"
-#include "pages_xover/TrellInputStrip.h"
-#include "pages_xover/TrellOutputStrip.h"
 #include "pages_xover/Trell_SynopticForm.h"
+#include "pages_xover/strips/TrellInputStrip.h"
+#include "pages_xover/strips/TrellOutputStrip.h"
 #include "platform/qt/CommandRouter.h"
 
 namespace {

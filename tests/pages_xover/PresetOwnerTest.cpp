@@ -12,10 +12,10 @@
 #include "pages_xover/PresetOwnerDlg.h"
 #include "pages_xover/PresetOwnerState.h"
 #include "pages_xover/TrellFunctionIds.h"
-#include "pages_xover/TrellInputLockStrip.h"
-#include "pages_xover/TrellLockButton.h"
-#include "pages_xover/TrellOutputLockStrip.h"
 #include "pages_xover/Trell_SynopticForm.h"
+#include "pages_xover/strips/TrellInputLockStrip.h"
+#include "pages_xover/strips/TrellLockButton.h"
+#include "pages_xover/strips/TrellOutputLockStrip.h"
 #include "platform/qt/CommandRouter.h"
 #include "support_qt/ModalDialog.h"
 

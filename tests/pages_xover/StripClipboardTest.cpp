@@ -3,8 +3,8 @@
 #include <set>
 
 #include "model/xover/TrellOwnerLocks.h"
-#include "pages_xover/StripClipboard.h"
 #include "pages_xover/TrellFunctionIds.h"
+#include "pages_xover/strips/StripClipboard.h"
 #include "support/ParamName.h"
 
 namespace {

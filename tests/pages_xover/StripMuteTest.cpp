@@ -7,9 +7,9 @@
 #include "bus/Opcodes.h"
 #include "controls/StateButton.h"
 #include "model/xover/TrellDevice.h"
-#include "pages_xover/TrellInputStrip.h"
-#include "pages_xover/TrellOutputStrip.h"
 #include "pages_xover/Trell_SynopticForm.h"
+#include "pages_xover/strips/TrellInputStrip.h"
+#include "pages_xover/strips/TrellOutputStrip.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QPoint>
 #include <optional>
 
-#include "pages_xover/StripClipboard.h"
-#include "pages_xover/TrellStripBase.h"
+#include "pages_xover/strips/StripClipboard.h"
+#include "pages_xover/strips/TrellStripBase.h"
 
 class CDotFigure;
 class CLineFigure;

@@ -1,4 +1,4 @@
-#include "app/Channel.h"
+#include "app/kit/Channel.h"
 
 std::optional<Channel> Channel::Of(Side side, int index, const ChannelCounts& counts) {
     const int slots = side == Side::Input ? counts.inputSlots : counts.outputSlots;

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "app/Channel.h"
+#include "app/kit/Channel.h"
 #include "pages_xover/TrellLinkMenu.h"
 #include "platform/MessageTarget.h"
 #include "platform/qt/ColorRef.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FamilyAccess.h"
+#include "app/kit/FamilyAccess.h"
 #include "bus/BusConstants.h"
 #include "model/eq/EQDevice.h"
 #include "model/eq/EQDeviceState.h"

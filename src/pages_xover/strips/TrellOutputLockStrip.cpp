@@ -1,11 +1,11 @@
-#include "pages_xover/TrellOutputLockStrip.h"
+#include "pages_xover/strips/TrellOutputLockStrip.h"
 
 #include <QLineEdit>
 #include <QPainter>
 
 #include "controls/IconToggleButton.h"
-#include "pages_xover/TrellLockButton.h"
 #include "pages_xover/TrellPageMessages.h"
+#include "pages_xover/strips/TrellLockButton.h"
 #include "platform/qt/ParentMessage.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "pages_xover/StripClipboard.h"
+#include "pages_xover/strips/StripClipboard.h"
 
 #include <array>
 
 #include "app/SettingsClipboard.h"
-#include "app/TrellFamily.h"
+#include "app/kit/TrellFamily.h"
 #include "bus/System.h"
 #include "model/DSPFunction.h"
 #include "model/xover/TrellDevice.h"

@@ -1,4 +1,4 @@
-#include "pages_xover/TrellLimiterStrip.h"
+#include "pages_xover/strips/TrellLimiterStrip.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -13,7 +13,7 @@
 #include "controls/TrellScaledBarIndicator.h"
 #include "pages_xover/TrellChannelColors.h"
 #include "pages_xover/TrellPageMessages.h"
-#include "pages_xover/TrellStripPaint.h"
+#include "pages_xover/strips/TrellStripPaint.h"
 #include "platform/qt/ParentMessage.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/Channel.h"
+#include "app/kit/Channel.h"
 
 class CClipboardItem;
 class CDSPFunction;

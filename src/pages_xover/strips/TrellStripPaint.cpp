@@ -1,4 +1,4 @@
-#include "pages_xover/TrellStripPaint.h"
+#include "pages_xover/strips/TrellStripPaint.h"
 
 #include <QPainter>
 

@@ -1,10 +1,10 @@
-#include "pages_xover/TrellInputStrip.h"
+#include "pages_xover/strips/TrellInputStrip.h"
 
 #include <QPainter>
 #include <array>
 
 #include "app/SettingsClipboard.h"
-#include "app/TrellFamily.h"
+#include "app/kit/TrellFamily.h"
 #include "bus/System.h"
 #include "controls/DotFigure.h"
 #include "controls/SystemColors.h"

@@ -1,16 +1,16 @@
-#include "pages_xover/TrellStripBase.h"
+#include "pages_xover/strips/TrellStripBase.h"
 
 #include <QPainter>
 
 #include "app/SettingsClipboard.h"
-#include "app/TrellFamily.h"
+#include "app/kit/TrellFamily.h"
 #include "bus/System.h"
 #include "controls/Figure.h"
 #include "controls/TrellRClickButton.h"
-#include "pages_xover/StripClipboard.h"
 #include "pages_xover/TrellChannelColors.h"
 #include "pages_xover/TrellFunctionIds.h"
 #include "pages_xover/TrellPageMessages.h"
+#include "pages_xover/strips/StripClipboard.h"
 #include "platform/qt/ParentMessage.h"
 
 CTrellStripBase::CTrellStripBase(Channel channel, QWidget* parent)

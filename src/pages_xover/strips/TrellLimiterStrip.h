@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "pages_xover/TrellGainLogic.h"
-#include "pages_xover/TrellMuteStrip.h"
+#include "pages_xover/strips/TrellMuteStrip.h"
 #include "platform/qt/ColorRef.h"
 
 class CSpinValueCtrl;

@@ -4,7 +4,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "pages_xover/TrellMuteStrip.h"
+#include "pages_xover/strips/TrellMuteStrip.h"
 #include "platform/qt/ColorRef.h"
 #include "platform/qt/MessageWindow.h"
 

@@ -1,4 +1,4 @@
-#include "pages_xover/TrellMuteStrip.h"
+#include "pages_xover/strips/TrellMuteStrip.h"
 
 #include <QPainter>
 
@@ -6,7 +6,7 @@
 #include "controls/StateButton.h"
 #include "controls/SystemColors.h"
 #include "pages_xover/TrellPageMessages.h"
-#include "pages_xover/TrellStripPaint.h"
+#include "pages_xover/strips/TrellStripPaint.h"
 #include "platform/qt/ParentMessage.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FamilyAccess.h"
+#include "app/kit/FamilyAccess.h"
 #include "bus/BusConstants.h"
 #include "model/xover/TrellDevice.h"
 #include "model/xover/TrellDeviceState.h"

@@ -1,4 +1,4 @@
-#include "app/FamilyAccess.h"
+#include "bus/DeviceLookup.h"
 
 #include "bus/BusConstants.h"
 #include "bus/Device.h"

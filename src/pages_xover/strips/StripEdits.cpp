@@ -1,4 +1,4 @@
-#include "pages_xover/StripEdits.h"
+#include "pages_xover/strips/StripEdits.h"
 
 #include <QLineEdit>
 #include <QPainter>

@@ -1,11 +1,11 @@
-#include "pages_xover/TrellOutputStrip.h"
+#include "pages_xover/strips/TrellOutputStrip.h"
 
 #include <QLineEdit>
 #include <QPainter>
 #include <array>
 
 #include "app/SettingsClipboard.h"
-#include "app/TrellFamily.h"
+#include "app/kit/TrellFamily.h"
 #include "bus/System.h"
 #include "controls/DotFigure.h"
 #include "controls/SwitchFigure.h"
@@ -16,11 +16,11 @@
 #include "model/xover/TrellDevice.h"
 #include "model/xover/TrellOwnerLocks.h"
 #include "pages_xover/ArrowLineFigure.h"
-#include "pages_xover/StripEdits.h"
 #include "pages_xover/TrellChannelColors.h"
 #include "pages_xover/TrellFunctionIds.h"
 #include "pages_xover/TrellLinkMenu.h"
 #include "pages_xover/TrellPageMessages.h"
+#include "pages_xover/strips/StripEdits.h"
 #include "platform/qt/ParentMessage.h"
 
 using namespace xo;

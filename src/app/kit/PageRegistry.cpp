@@ -1,4 +1,4 @@
-#include "app/PageRegistry.h"
+#include "app/kit/PageRegistry.h"
 
 #include <stdexcept>
 #include <utility>

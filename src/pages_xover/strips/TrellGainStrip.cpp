@@ -1,4 +1,4 @@
-#include "pages_xover/TrellGainStrip.h"
+#include "pages_xover/strips/TrellGainStrip.h"
 
 #include <QPainter>
 #include <array>
@@ -11,7 +11,7 @@
 #include "controls/TrellGainMeter.h"
 #include "pages_xover/TrellChannelColors.h"
 #include "pages_xover/TrellPageMessages.h"
-#include "pages_xover/TrellStripPaint.h"
+#include "pages_xover/strips/TrellStripPaint.h"
 #include "platform/qt/ParentMessage.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <QString>
 #include <optional>
 
-#include "pages_xover/StripClipboard.h"
-#include "pages_xover/TrellStripBase.h"
+#include "pages_xover/strips/StripClipboard.h"
+#include "pages_xover/strips/TrellStripBase.h"
 
 class CDotFigure;
 class CLineFigure;

@@ -1,10 +1,10 @@
-#include "pages_xover/TrellInputLockStrip.h"
+#include "pages_xover/strips/TrellInputLockStrip.h"
 
 #include <QPainter>
 
 #include "controls/IconToggleButton.h"
-#include "pages_xover/TrellLockButton.h"
 #include "pages_xover/TrellPageMessages.h"
+#include "pages_xover/strips/TrellLockButton.h"
 #include "platform/qt/ParentMessage.h"
 
 namespace {

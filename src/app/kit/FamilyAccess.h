@@ -4,7 +4,8 @@
 #include <optional>
 #include <type_traits>
 
-#include "app/Channel.h"
+#include "app/kit/Channel.h"
+#include "bus/DeviceLookup.h"
 
 class CDevice;
 class CDSPFunction;
@@ -19,11 +20,6 @@ class CSystem;
 //   static ChannelCounts CountsOf(const Device&);
 template <class Device>
 struct DeviceFamily;
-
-// The device in a slot (or the active one, index -1) when it is present, valid and of a class
-// in `mask`; null otherwise, also without a system. No exception: "no such device" is an
-// ordinary state of every page.
-CDevice* FindDevice(const CSystem* system, int index, std::uint16_t mask);
 
 // A device as its family's class; null when it is of another family.
 template <class Device>
