@@ -17,12 +17,20 @@
 #include "model/xover/TrellGraphicEQFunction.h"
 #include "model/xover/TrellParametricFunction.h"
 #include "model/xover/TrellPassFilterFunction.h"
+#include "pages_eq/curves/EQCurvePorts.h"
+#include "pages_xover/curves/TrellCurvePorts.h"
 
 // What a graph control's engine does when a device attaches: Update of every curve (the
 // coefficients, the 620-point response and the pixel curve). Targets: the 140 curves of a
 // crossover under 5 ms, the 15 of an equaliser well below; one worst-case solve under 5 ms.
 
 namespace {
+
+// The families' ports, as their response graphs are given them.
+const TrellBandPort trellBand;
+const TrellPassFilterPort trellFilter;
+const EQBandPort eqBand;
+const EQPassFilterPort eqFilter;
 
 GraphMapping Mapping() {
     GraphMapping m;
@@ -56,7 +64,7 @@ Curves CrossoverCurves(const GraphMapping* mapping) {
         for (std::uint16_t band = 0; band < 8; ++band) {
             auto function = std::make_unique<CTrellParametricFunction>();
             function->SetParams(100.0 * (band + 1), band % 2 ? 6.0 : -6.0, 2.0, formFlag);
-            set.Add(std::make_unique<CHf_TrellParGraph>(band, nullptr, mapping, nullptr),
+            set.Add(std::make_unique<CHf_TrellParGraph>(band, trellBand, nullptr, mapping, nullptr),
                     std::move(function));
         }
         set.Add(std::make_unique<CHf_BassGraph>(nullptr, mapping, nullptr),
@@ -75,10 +83,12 @@ Curves CrossoverCurves(const GraphMapping* mapping) {
     for (int output = 0; output < 8; ++output) {
         auto hp = std::make_unique<CTrellHighPassFunction>();
         hp->SetParams(2, 8, 40.0 * (output + 1));
-        set.Add(std::make_unique<CHf_TrellHPGraph>(nullptr, mapping, nullptr), std::move(hp));
+        set.Add(std::make_unique<CHf_TrellHPGraph>(trellFilter, nullptr, mapping, nullptr),
+                std::move(hp));
         auto lp = std::make_unique<CTrellLowPassFunction>();
         lp->SetParams(0, 7, 15000.0 - 1000.0 * output);
-        set.Add(std::make_unique<CHf_TrellLPGraph>(nullptr, mapping, nullptr), std::move(lp));
+        set.Add(std::make_unique<CHf_TrellLPGraph>(trellFilter, nullptr, mapping, nullptr),
+                std::move(lp));
         addBands(0);
     }
     return set;
@@ -89,16 +99,16 @@ Curves EqualiserCurves(const GraphMapping* mapping) {
     for (std::uint16_t band = 0; band < 10; ++band) {
         auto function = std::make_unique<CParametricFunction>();
         function->SetParams(100.0 * (band + 1), band % 2 ? 6.0 : -6.0, 4.0);
-        set.Add(std::make_unique<CHf_ParGraph>(band, nullptr, mapping, nullptr),
+        set.Add(std::make_unique<CHf_ParGraph>(band, eqBand, nullptr, mapping, nullptr),
                 std::move(function));
     }
     set.Add(std::make_unique<CHf_BassGraph>(nullptr, mapping, nullptr),
             std::make_unique<CBassFunction>());
     set.Add(std::make_unique<CHf_TrebleGraph>(nullptr, mapping, nullptr),
             std::make_unique<CTrebleFunction>());
-    set.Add(std::make_unique<CHf_HPGraph>(nullptr, mapping, nullptr),
+    set.Add(std::make_unique<CHf_HPGraph>(eqFilter, nullptr, mapping, nullptr),
             std::make_unique<CHighPassFunction>());
-    set.Add(std::make_unique<CHf_LPGraph>(nullptr, mapping, nullptr),
+    set.Add(std::make_unique<CHf_LPGraph>(eqFilter, nullptr, mapping, nullptr),
             std::make_unique<CLowPassFunction>());
     auto eq = std::make_unique<CGraphicEQFunction>();
     CGraphicEQFunction::Gains gains{};

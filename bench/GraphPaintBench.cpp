@@ -12,6 +12,7 @@
 #include "model/DSPFunction.h"
 #include "model/xover/TrellDeviceFactory.h"
 #include "model/xover/TrellDeviceState.h"
+#include "pages_xover/curves/TrellCurvePorts.h"
 #include "platform/Profile.h"
 #include "support/FakeUiServices.h"
 
@@ -27,6 +28,7 @@ struct CrossoverGraph {
     MemoryProfile profile;
     FakeUiServices ui;
     std::unique_ptr<CSystem> system;
+    TrellCurvePorts ports;  // outlives the graph
     std::unique_ptr<CTrellGraphCtrl> graph;
 
     CrossoverGraph() {
@@ -51,7 +53,7 @@ struct CrossoverGraph {
                 }
             }
         }
-        graph = std::make_unique<CTrellGraphCtrl>();
+        graph = std::make_unique<CTrellGraphCtrl>(ports.Ports());
         graph->resize(824, 327);
         graph->Initialize(system.get(), {});
         graph->OnActiveDeviceChanged(0, 5);

@@ -4,8 +4,7 @@
 #include "app/ShellMessages.h"
 #include "app/SystemClientForm.h"
 #include "bus/BusConstants.h"
-#include "graph/EQGraphCtrl.h"
-#include "graph/GraphicEQView.h"
+#include "graph/GraphCtrlBase.h"
 
 void CChildGuestViews::SetCompressorAccess(bool allowed) {
     if (CSystemClientForm* page = view_.GetBlockDiagram(DEVICE_CLASS_EQ)) {
@@ -13,13 +12,11 @@ void CChildGuestViews::SetCompressorAccess(bool allowed) {
     }
 }
 
-void CChildGuestViews::LoadGuestView() {
-    if (CGraphicEQView* guest = view_.GetGuestView()) guest->LoadReference();
-}
+void CChildGuestViews::LoadGuestView() { view_.LoadGuestReference(); }
 
 void CChildGuestViews::ShowGuestView(bool guest) {
     // Only the equaliser layout has either; the crossover layout keeps its own graph.
     const bool shown = view_.GetShownFamily() == DEVICE_CLASS_EQ;
-    if (CEQGraphCtrl* graph = view_.GetEQGraph()) graph->setVisible(shown && !guest);
-    if (CGraphicEQView* view = view_.GetGuestView()) view->setVisible(shown && guest);
+    if (CGraphCtrlBase* graph = view_.GetGraph(DEVICE_CLASS_EQ)) graph->setVisible(shown && !guest);
+    if (QWidget* view = view_.GetGuestView()) view->setVisible(shown && guest);
 }

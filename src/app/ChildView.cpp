@@ -16,9 +16,7 @@
 #include "app/SystemClientForm.h"
 #include "bus/Device.h"
 #include "bus/WindowMessages.h"
-#include "graph/EQGraphCtrl.h"
-#include "graph/GraphicEQView.h"
-#include "graph/TrellGraphCtrl.h"
+#include "graph/GraphCtrlBase.h"
 #include "platform/qt/CommandRouter.h"
 
 CChildView::CChildView(const ShellServices& services, QWidget* parent)
@@ -67,14 +65,17 @@ void CChildView::CreateViews(CommandRouter& router, QMenu& serialPortMenu) {
     analyser_ = std::make_unique<CRTAThread>(this, ToWidget(ANALYSER_RECT), &system_);
     analyser_->InitInstance();
     ShowAnalyser();
-    guestView_ = new CGraphicEQView(&system_, this);
-    guestView_->setGeometry(ToWidget(graphRect_));
-    guestView_->hide();
-    guestView_->OnInitialUpdate();
+    if (pages_ != nullptr)
+        guestView_ = pages_->Layouts().CreateGuestView(DEVICE_CLASS_EQ, &system_, this);
+    if (guestView_.widget != nullptr) {
+        guestView_.widget->setGeometry(ToWidget(graphRect_));
+        guestView_.widget->hide();
+        if (guestView_.start) guestView_.start();
+    }
     ownGuestViews_ = std::make_unique<CChildGuestViews>(*this);
     if (guestViews_ == nullptr) guestViews_ = ownGuestViews_.get();
     CreateBlockDiagram(DEVICE_CLASS_XO, TRELL_SYNOPTIC_RECT);
-    CreateTrellGraph();
+    CreateLayoutGraph(DEVICE_CLASS_XO, TRELL_GRAPH_RECT);
 
     presets_ = new CFloater(
         "Device Preset", [](CFloater& floater) { return new CPresetForm(&floater); }, &system_,
@@ -171,20 +172,28 @@ void CChildView::ShowAnalyser() {
 
 void CChildView::CreateGraph() {
     graphRect_ = RectFromEdges(0, 269, 824, analyserShown_ ? 596 : 720);
-    delete eqGraph_;
-    eqGraph_ = new CEQGraphCtrl(this);
-    eqGraph_->setGeometry(ToWidget(graphRect_));
-    eqGraph_->Initialize(&system_, ReadoutOf(DEVICE_CLASS_EQ));
-    eqGraph_->setVisible(shownFamily_ == DEVICE_CLASS_EQ);
-    if (guestView_) guestView_->setGeometry(ToWidget(graphRect_));
+    CreateLayoutGraph(DEVICE_CLASS_EQ, graphRect_);
+    if (guestView_.widget) guestView_.widget->setGeometry(ToWidget(graphRect_));
     if (shownFamily_ == DEVICE_CLASS_EQ) ShowGuestView();
 }
 
-void CChildView::CreateTrellGraph() {
-    trellGraph_ = new CTrellGraphCtrl(this);
-    trellGraph_->setGeometry(ToWidget(TRELL_GRAPH_RECT));
-    trellGraph_->Initialize(&system_, ReadoutOf(DEVICE_CLASS_XO));
-    trellGraph_->setVisible(shownFamily_ == DEVICE_CLASS_XO);
+void CChildView::CreateLayoutGraph(std::uint16_t family, const QRect& rect) {
+    CGraphCtrlBase*& graph = graphs_[family];
+    delete graph;
+    graph = pages_ != nullptr ? pages_->Layouts().CreateGraph(family, this) : nullptr;
+    if (graph == nullptr) return;
+    graph->setGeometry(ToWidget(rect));
+    graph->Initialize(&system_, ReadoutOf(family));
+    graph->setVisible(shownFamily_ == family);
+}
+
+CGraphCtrlBase* CChildView::GetGraph(std::uint16_t family) const {
+    const auto it = graphs_.find(family);
+    return it == graphs_.end() ? nullptr : it->second;
+}
+
+void CChildView::LoadGuestReference() {
+    if (guestView_.loadReference) guestView_.loadReference();
 }
 
 std::function<void(const QString&)> CChildView::ReadoutOf(std::uint16_t family) const {
@@ -230,14 +239,15 @@ LResult CChildView::OnActiveDeviceChanged(WParam index) {
             QWidget* page = made.page;
             page->setVisible(family == deviceClass);
         }
-        if (eqGraph_) eqGraph_->setVisible(deviceClass == DEVICE_CLASS_EQ);
-        if (trellGraph_) trellGraph_->setVisible(deviceClass == DEVICE_CLASS_XO);
+        for (const auto& [family, graph] : graphs_) {
+            if (graph) graph->setVisible(family == deviceClass);
+        }
         if (deviceClass == DEVICE_CLASS_EQ) {
             // The guest's reference is the newly active equaliser's own, not the last one's.
             if (system_.IsGuest() && guestViews_ != nullptr) guestViews_->LoadGuestView();
             ShowGuestView();
         }
-        if (guestView_ && deviceClass != DEVICE_CLASS_EQ) guestView_->hide();
+        if (guestView_.widget && deviceClass != DEVICE_CLASS_EQ) guestView_.widget->hide();
         ShowAnalyser();
     }
     update();

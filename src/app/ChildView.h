@@ -18,12 +18,10 @@
 #include "platform/qt/MessageWindow.h"
 
 class CDeviceQuestionGate;
-class CEQGraphCtrl;
 class CFloater;
-class CGraphicEQView;
+class CGraphCtrlBase;
 class CGuestViewSwitch;
 class CRTAThread;
-class CTrellGraphCtrl;
 class COverViewForm;
 class CommandRouter;
 class QMenu;
@@ -50,7 +48,7 @@ class CChildView : public MessageWindow<QFrame> {
 
     // Once, right after the window exists; `serialPortMenu` is filled with the ports.
     void CreateViews(CommandRouter& router, QMenu& serialPortMenu);
-    // (Re)creates the equaliser graph at the graph rectangle.
+    // (Re)creates the equaliser layout's graph at the graph rectangle.
     void CreateGraph();
     // Closes the link and opens the named port, or starts offline mode for "Offline"; the
     // name is stored as the port setting.
@@ -84,12 +82,14 @@ class CChildView : public MessageWindow<QFrame> {
     CGuestViewSwitch* GetGuestViewSwitch() const { return guestViews_; }
     // "Guest Mixer...": enters or leaves guest mode, each with the password (ChildViewGuest.cpp).
     void OnGuestMixer();
-    // The guest's graphic equaliser at the graph rectangle, shown in place of the equaliser
-    // graph in guest mode.
-    CGraphicEQView* GetGuestView() const { return guestView_; }
+    // The guest's view of the equaliser layout at the graph rectangle, shown in place of its
+    // graph in guest mode; null when the family registered none.
+    QWidget* GetGuestView() const { return guestView_.widget; }
+    // The guest view reads its reference and the active device again.
+    void LoadGuestReference();
     CFloater* GetNoDeviceFloater() const { return noDevice_; }
-    CEQGraphCtrl* GetEQGraph() const { return eqGraph_; }
-    CTrellGraphCtrl* GetTrellGraph() const { return trellGraph_; }
+    // The response graph of a family's layout (a device class); null when it registered none.
+    CGraphCtrlBase* GetGraph(std::uint16_t family) const;
 
   protected:
     LResult OnMessage(const PostedMessage& message) override;
@@ -101,7 +101,9 @@ class CChildView : public MessageWindow<QFrame> {
     // Where a family's response graph shows its cursor: its block-diagram page, when there is
     // one.
     std::function<void(const QString&)> ReadoutOf(std::uint16_t family) const;
-    void CreateTrellGraph();
+    // The family's response graph from the registry at `rect`, on screen when its family is
+    // shown; it replaces the one the family had.
+    void CreateLayoutGraph(std::uint16_t family, const QRect& rect);
     void EnumerateSerialPorts();
     void FillSerialPortMenu(CommandRouter& router, QMenu& menu);
     void ReadPortSetting();
@@ -134,9 +136,9 @@ class CChildView : public MessageWindow<QFrame> {
     bool IsActiveTrellLocked(int item) const;
 
     COverViewForm* overview_ = nullptr;
-    CEQGraphCtrl* eqGraph_ = nullptr;        // a child; deleted by CreateGraph and with the window
-    CTrellGraphCtrl* trellGraph_ = nullptr;  // a child
-    CGraphicEQView* guestView_ = nullptr;    // a child
+    // Children by family; the equaliser's is made again by CreateGraph.
+    std::map<std::uint16_t, CGraphCtrlBase*> graphs_;
+    GuestView guestView_;                               // its widget a child
     std::map<std::uint16_t, ShellPage> blockDiagrams_;  // by family
     CFloater* presets_ = nullptr;
     CFloater* noDevice_ = nullptr;

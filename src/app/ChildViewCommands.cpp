@@ -5,9 +5,7 @@
 #include "app/kit/TrellFamily.h"
 #include "bus/Device.h"
 #include "bus/DeviceState.h"
-#include "graph/EQGraph.h"
-#include "graph/EQGraphCtrl.h"
-#include "graph/TrellGraphCtrl.h"
+#include "graph/GraphCtrlBase.h"
 #include "model/xover/TrellOwnerLocks.h"
 
 namespace {
@@ -94,8 +92,9 @@ void CChildView::RegisterCommands() {
         if (deviceClass == DEVICE_CLASS_EQ) {
             ui.Enable(!system_.IsGuest());
         } else if (deviceClass == DEVICE_CLASS_XO) {
-            ui.Enable(!IsActiveTrellLocked(LOCK_EQ_Q) && trellGraph_ != nullptr &&
-                      trellGraph_->GetSelectedChannel() < CTrellGraphCtrl::INPUTS);
+            const CGraphCtrlBase* graph = GetGraph(DEVICE_CLASS_XO);
+            ui.Enable(!IsActiveTrellLocked(LOCK_EQ_Q) && graph != nullptr &&
+                      graph->EditsGraphicEQ());
         } else {
             ui.Enable(false);
             ui.SetCheck(false);
@@ -123,27 +122,17 @@ void CChildView::OnShowRta() {
 }
 
 int CChildView::GetEqualizerQIndex() const {
-    double q = 3.0;
-    if (system_.GetActiveDeviceClass() == DEVICE_CLASS_EQ) {
-        if (eqGraph_ && eqGraph_->GraphicEQCurve()) q = eqGraph_->GraphicEQCurve()->GetQ();
-    } else if (trellGraph_) {
-        q = trellGraph_->GetGraphicEQQ();
-    }
+    // The equaliser's graph while an equaliser is active, else the crossover's.
+    const bool eq = system_.GetActiveDeviceClass() == DEVICE_CLASS_EQ;
+    const CGraphCtrlBase* graph = GetGraph(eq ? DEVICE_CLASS_EQ : DEVICE_CLASS_XO);
+    const double q = graph != nullptr ? graph->GetGraphicEQQ() : 3.0;
     return static_cast<int>(2.0 * q + 0.5) - 6;
 }
 
 void CChildView::SetEqualizerQ(double q) {
-    if (system_.GetActiveDeviceClass() == DEVICE_CLASS_EQ) {
-        if (!eqGraph_ || !eqGraph_->GraphicEQCurve()) return;
-        try {
-            eqGraph_->GraphicEQCurve()->SetQ(q);
-        } catch (...) {
-            return;  // no equaliser bound
-        }
-        eqGraph_->update();
-    } else if (trellGraph_) {
-        trellGraph_->SetGraphicEQQ(q);
-    }
+    const bool eq = system_.GetActiveDeviceClass() == DEVICE_CLASS_EQ;
+    if (CGraphCtrlBase* graph = GetGraph(eq ? DEVICE_CLASS_EQ : DEVICE_CLASS_XO))
+        graph->SetGraphicEQQ(q);
 }
 
 bool CChildView::GetGroundlift() const {

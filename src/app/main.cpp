@@ -5,7 +5,9 @@
 #include "app/kit/PageRegistry.h"
 #include "model/eq/EQDeviceFactory.h"
 #include "model/xover/TrellDeviceFactory.h"
+#include "pages_eq/EQLayoutViews.h"
 #include "pages_eq/EQPages.h"
+#include "pages_xover/TrellLayoutViews.h"
 #include "pages_xover/TrellPages.h"
 #include "platform/qt/Fonts.h"
 
@@ -17,6 +19,9 @@ int main(int argc, char** argv) {
     PageRegistry pages;  // outlives the application object
     RegisterTrellPages(pages);
     RegisterEQPages(pages);
+    // The response graphs and the guest view of the two layouts.
+    RegisterTrellLayoutViews(pages);
+    RegisterEQLayoutViews(pages);
     CMainApp app;
     // Each family makes the devices of its own types and declines the others.
     const auto makeDevice = [](CSystem* system, std::uint16_t serial, std::uint16_t type) {

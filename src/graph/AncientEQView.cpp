@@ -48,7 +48,8 @@ void CAncientEQView::StopWorker() {
 
 GraphicEQLink* CAncientEQView::EnsureLink() {
     if (!link_ && system_ != nullptr)
-        link_ = std::make_shared<SystemGraphicEQLink>(system_, channel_, classMask_);
+        link_ =
+            std::make_shared<SystemGraphicEQLink>(system_, channel_, classMask_, presetImageWords_);
     return link_.get();
 }
 

@@ -85,6 +85,8 @@ class CAncientEQView : public MessageWindow<QWidget> {
     // The link given, else one to the system (none without a system).
     GraphicEQLink* EnsureLink();
     GraphicEQLink* Link() const { return link_.get(); }
+    // Before the link is made: how many words a stored preset's channel image holds.
+    void SetPresetImageWords(std::size_t words) { presetImageWords_ = words; }
     bool IsLocked() const { return locked_; }
     // Clears the run flag and joins the sender. A class that overrides SendToDevice calls it
     // in its own destructor, so that the sender never runs an override of a destroyed part.
@@ -108,6 +110,8 @@ class CAncientEQView : public MessageWindow<QWidget> {
 
     int channel_ = -1;
     std::uint16_t classMask_ = 1;
+    // The words of a stored preset's channel image, for a view that reads presets; 0: none.
+    std::size_t presetImageWords_ = 0;
     CSystem* system_ = nullptr;
     CNotifyTarget target_;
     bool registered_ = false;

@@ -5,18 +5,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "bus/System.h"
 #include "graph/CurveMenus.h"
 #include "graph/ResponseMath.h"
+#include "model/FunctionKind.h"
 #include "model/GraphicEQFunction.h"
-#include "model/xover/TrellDevice.h"
-#include "model/xover/TrellOwnerLocks.h"
+#include "platform/CorvanixError.h"
 
 namespace {
 const QColor kCurveColour(255, 0, 0);
 const QColor kAdjustedColour(128, 128, 128);
 const QColor kDrawnColour(255, 0, 0);
-constexpr std::uint16_t kCrossoverClassMask = 2;
 }  // namespace
 
 CHf_EQGraph::CHf_EQGraph(QWidget* owner, const GraphMapping* mapping, CHf_GraphEngine* engine)
@@ -85,8 +83,14 @@ void CHf_EQGraph::SetQ(double q) {
     q_ = q;
 }
 
+std::optional<double> CHf_EQGraph::GetBoundQ() const {
+    const CGraphicEQFunction* eq = FunctionOfKind<CGraphicEQFunction>(BoundFunction());
+    if (eq == nullptr) return std::nullopt;
+    return eq->GetQ();
+}
+
 CGraphicEQFunction& CHf_EQGraph::Equaliser() const {
-    auto* eq = dynamic_cast<CGraphicEQFunction*>(GetFunction());
+    auto* eq = FunctionOfKind<CGraphicEQFunction>(GetFunction());
     if (eq == nullptr) throw CorvanixError("non-assigned DSP function for CHf_Graph");
     return *eq;
 }
@@ -121,17 +125,7 @@ bool CHf_EQGraph::OnLButtonDown(unsigned /*flags*/, QPoint point) {
 }
 
 bool CHf_EQGraph::OnRButtonDown(unsigned /*flags*/, QPoint point, const CurveCommandSink& window) {
-    bool locked = false;
-    try {
-        if (system_ != nullptr) {
-            const int active = static_cast<int>(system_->GetActiveDevice(nullptr));
-            auto* device =
-                dynamic_cast<CTrellDevice*>(system_->GetDeviceObject(active, kCrossoverClassMask));
-            if (device != nullptr) locked = device->IsFunctionLocked(LOCK_EQ_Q, -1) != 0;
-        }
-    } catch (...) {
-        locked = false;  // an equaliser device makes the lookup throw
-    }
+    const bool locked = qLocked_ && qLocked_();
     if (!IsHandleVisible() || locked) return false;
     currentBand_ = BandAt(Mapping().FrequencyAt(point.x()));
     const auto band = static_cast<std::size_t>(currentBand_);

@@ -3,13 +3,13 @@
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "graph/EQSolver.h"
 #include "graph/Graph.h"
 
 class CGraphicEQFunction;
-class CSystem;
 
 // The 30-band graphic equaliser's curve (CGraphicEQFunction, or the crossover input's
 // CTrellGraphicEQFunction; function id 0). The user draws one target level a band (red
@@ -37,8 +37,10 @@ class CHf_EQGraph : public CHf_Graph {
     void SetQ(double q);
     double GetQ() const;
 
-    // The device manager whose active device decides whether the Q menu is locked.
-    void SetSystem(CSystem* system) { system_ = system; }
+    // Whether the owner locks forbid the Q menu now; never locked without one. GUI thread.
+    void SetQLock(std::function<bool()> locked) { qLocked_ = std::move(locked); }
+    // The bound function's Q; none without a graphic equaliser bound.
+    std::optional<double> GetBoundQ() const;
     // Shows a failure to the user; always called on the owner's (GUI) thread. A message box
     // by default.
     void SetErrorReporter(std::function<void(const QString&)> reporter) {
@@ -79,7 +81,7 @@ class CHf_EQGraph : public CHf_Graph {
     std::vector<ResponseArray> bandResponse_;
     std::vector<std::array<double, kResponsePoints>> bandLevel_;
     EqMatrix matrix_{};
-    CSystem* system_ = nullptr;
+    std::function<bool()> qLocked_;
     std::function<void(const QString&)> reporter_;
     std::atomic<bool> failureShown_{false};
 };

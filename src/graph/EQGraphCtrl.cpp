@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "bus/DeviceLookup.h"
 #include "bus/WindowMessages.h"
 #include "graph/CurveMenus.h"
 #include "graph/EQGraph.h"
@@ -13,7 +14,8 @@ namespace {
 constexpr std::uint16_t kEqualiserClass = 1;
 }  // namespace
 
-CEQGraphCtrl::CEQGraphCtrl(QWidget* parent) : CGraphCtrlBase(parent, kEqualiserClass) {}
+CEQGraphCtrl::CEQGraphCtrl(const CurvePorts& ports, QWidget* parent)
+    : CGraphCtrlBase(parent, kEqualiserClass), ports_(ports) {}
 
 CEQGraphCtrl::~CEQGraphCtrl() = default;
 
@@ -21,16 +23,19 @@ void CEQGraphCtrl::CreateCurves() {
     InitResponseTables(GetSystem());
     CHf_GraphEngine* engine = &Engine();
     const GraphMapping* mapping = MappingPointer();
-    highPass_ = AddCurve(std::make_unique<CHf_HPGraph>(this, mapping, engine));
-    lowPass_ = AddCurve(std::make_unique<CHf_LPGraph>(this, mapping, engine));
+    highPass_ = AddCurve(std::make_unique<CHf_HPGraph>(ports_.passFilter, this, mapping, engine));
+    lowPass_ = AddCurve(std::make_unique<CHf_LPGraph>(ports_.passFilter, this, mapping, engine));
     for (int band = 0; band < PARAMETRIC_BANDS; ++band) {
         parametric_[static_cast<std::size_t>(band)] = AddCurve(std::make_unique<CHf_ParGraph>(
-            static_cast<std::uint16_t>(band), this, mapping, engine));
+            static_cast<std::uint16_t>(band), ports_.band, this, mapping, engine));
     }
     bass_ = AddCurve(std::make_unique<CHf_BassGraph>(this, mapping, engine));
     treble_ = AddCurve(std::make_unique<CHf_TrebleGraph>(this, mapping, engine));
     eq_ = AddCurve(std::make_unique<CHf_EQGraph>(this, mapping, engine));
-    eq_->SetSystem(GetSystem());
+    eq_->SetQLock([this] {
+        const CDevice* active = FindDevice(GetSystem(), -1, kEqualiserClass);
+        return active != nullptr && ports_.device.IsQLocked(*active);
+    });
 }
 
 std::vector<CHf_Graph*> CEQGraphCtrl::MouseCurves() const {
@@ -88,6 +93,18 @@ MenuEntries CEQGraphCtrl::CurrentGeneralMenu() const {
 void CEQGraphCtrl::OnPlotMenu(QPoint point) {
     const int command = RunMenu(CurrentGeneralMenu(), point);
     if (command != 0) OnCommand(command);
+}
+
+double CEQGraphCtrl::GetGraphicEQQ() const { return eq_ != nullptr ? eq_->GetQ() : 3.0; }
+
+void CEQGraphCtrl::SetGraphicEQQ(double q) {
+    if (eq_ == nullptr) return;
+    try {
+        eq_->SetQ(q);
+    } catch (...) {
+        return;  // no equaliser bound
+    }
+    update();
 }
 
 void CEQGraphCtrl::OnCommand(int id) {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "graph/CurvePorts.h"
 #include "graph/GraphCtrlBase.h"
 
 class CHf_BassGraph;
@@ -18,10 +19,15 @@ class CEQGraphCtrl : public CGraphCtrlBase {
   public:
     static constexpr int PARAMETRIC_BANDS = 10;
 
-    explicit CEQGraphCtrl(QWidget* parent = nullptr);
+    // The equaliser's curve ports, which outlive the control.
+    explicit CEQGraphCtrl(const CurvePorts& ports, QWidget* parent = nullptr);
     ~CEQGraphCtrl() override;
 
     void OnCommand(int id) override;
+    // The graphic-equaliser curve's Q; setting it sets the function's and repaints.
+    double GetGraphicEQQ() const override;
+    bool EditsGraphicEQ() const override { return true; }
+    void SetGraphicEQQ(double q) override;
 
     // The curves by role (owned by the control).
     CHf_EQGraph* GraphicEQCurve() const { return eq_; }
@@ -48,6 +54,7 @@ class CEQGraphCtrl : public CGraphCtrlBase {
     bool OnPassFilterCommand(int id);
     bool OnShelvingCommand(int id);
 
+    const CurvePorts ports_;
     CHf_EQGraph* eq_ = nullptr;
     std::array<CHf_ParGraph*, PARAMETRIC_BANDS> parametric_{};
     CHf_HPGraph* highPass_ = nullptr;

@@ -76,6 +76,8 @@ class CHf_Graph {
     void SetFunction(CDSPFunction* function);
     // Throws CorvanixError "non-assigned DSP function for CHf_Graph" when none is bound.
     CDSPFunction* GetFunction() const;
+    // The bound function; null when none is bound.
+    CDSPFunction* BoundFunction() const { return function_.load(); }
     // Whether this is the object the curve is bound to; compares addresses only, so an object
     // named by a message is never reached through.
     bool IsBoundTo(const CDSPFunction* function) const {

@@ -5,6 +5,7 @@
 
 #include "bus/Device.h"
 #include "bus/DeviceHold.h"
+#include "bus/DeviceLookup.h"
 #include "bus/System.h"
 #include "bus/WindowMessages.h"
 #include "graph/EQGraph.h"
@@ -106,14 +107,11 @@ LResult CGraphCtrlBase::OnActiveDeviceChanged(WParam index, LParam channel) {
 }
 
 void CGraphCtrlBase::BindCurve(CHf_Graph& curve, std::uint16_t index, unsigned channel) {
-    CDSPFunction* function = nullptr;
-    try {
-        function = system_->GetFunction(index, static_cast<std::uint16_t>(channel),
-                                        curve.GetFunctionId(), deviceClass_);
-    } catch (...) {
-        // No such function: the curve is left unbound.
-    }
-    curve.SetFunction(function);
+    // Without the device, or a function of that id, the curve is left unbound.
+    CDevice* device = FindDevice(system_, index, deviceClass_);
+    curve.SetFunction(device == nullptr ? nullptr
+                                        : device->GetFunction(static_cast<std::uint16_t>(channel),
+                                                              curve.GetFunctionId()));
 }
 
 void CGraphCtrlBase::OnDeviceReset() {

@@ -49,6 +49,11 @@ class CGraphCtrlBase : public MessageWindow<QWidget> {
     void SetMenuRunner(MenuRunner runner);
     // A command of one of the control's popup menus.
     virtual void OnCommand(int id) = 0;
+    // The Q of the graphic equaliser the control edits now (3.0 without one), whether it edits
+    // one now, and setting it as the Q menu of the main window does.
+    virtual double GetGraphicEQQ() const { return 3.0; }
+    virtual bool EditsGraphicEQ() const { return false; }
+    virtual void SetGraphicEQQ(double /*q*/) {}
 
     LResult OnActiveDeviceChanged(WParam index, LParam channel);
     void OnDeviceReset();

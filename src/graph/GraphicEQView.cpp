@@ -2,8 +2,10 @@
 
 #include "bus/BusConstants.h"
 
-CGraphicEQView::CGraphicEQView(CSystem* system, QWidget* parent)
-    : CAncientEQView(-1, DEVICE_CLASS_EQ, system, parent) {}
+CGraphicEQView::CGraphicEQView(CSystem* system, std::size_t presetImageWords, QWidget* parent)
+    : CAncientEQView(-1, DEVICE_CLASS_EQ, system, parent) {
+    SetPresetImageWords(presetImageWords);
+}
 
 // The sender runs this class's SendToDevice: it stops before this part goes.
 CGraphicEQView::~CGraphicEQView() { StopWorker(); }

@@ -19,7 +19,8 @@ class CGraphicEQView : public CAncientEQView {
   public:
     static constexpr int REFERENCE_PRESET = 41;
 
-    explicit CGraphicEQView(CSystem* system, QWidget* parent = nullptr);
+    // A stored preset's channel image holds `presetImageWords` words (the equaliser's DSP image).
+    CGraphicEQView(CSystem* system, std::size_t presetImageWords, QWidget* parent = nullptr);
     ~CGraphicEQView() override;
 
     // Takes the reference from preset 41 and loads; a failed read keeps the reference it had

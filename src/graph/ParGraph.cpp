@@ -7,20 +7,19 @@
 #include <cstdio>
 
 #include "graph/ResponseMath.h"
-#include "model/ParametricFunction.h"
-#include "model/PeakingDesign.h"
-#include "model/xover/TrellParametricFunction.h"
-#include "model/xover/TrellPeakingDesign.h"
+#include "model/DSPFunction.h"
 
 namespace {
 const QColor kParColour(0, 255, 255);
 }  // namespace
 
-CHf_ParGraphBase::CHf_ParGraphBase(bool crossover, std::uint16_t band, QWidget* owner,
-                                   const GraphMapping* mapping, CHf_GraphEngine* engine)
+CHf_ParGraphBase::CHf_ParGraphBase(bool crossover, std::uint16_t band, const BandPort& port,
+                                   QWidget* owner, const GraphMapping* mapping,
+                                   CHf_GraphEngine* engine)
     : CHf_Graph(owner, mapping, engine, HandleShape::Diamond),
       crossover_(crossover),
       band_(band),
+      port_(port),
       beep_([] { QApplication::beep(); }) {}
 
 void CHf_ParGraphBase::Init() {
@@ -130,23 +129,11 @@ bool CHf_ParGraphBase::HitTest(unsigned /*flags*/, QPoint point) {
 }
 
 void CHf_ParGraphBase::ReadParams(const CDSPFunction& function, Targets& values) const {
-    if (crossover_) {
-        dynamic_cast<const CTrellParametricFunction&>(function).GetParams(
-            values.frequency, values.gain, values.q, values.formFlag);
-    } else {
-        dynamic_cast<const CParametricFunction&>(function).GetParams(values.frequency, values.gain,
-                                                                     values.q);
-        values.formFlag = 0;
-    }
+    port_.Read(function, values);
 }
 
 void CHf_ParGraphBase::WriteParams(CDSPFunction& function, const Targets& values) const {
-    if (crossover_)
-        dynamic_cast<CTrellParametricFunction&>(function).SetParams(values.frequency, values.gain,
-                                                                    values.q, values.formFlag);
-    else
-        dynamic_cast<CParametricFunction&>(function).SetParams(values.frequency, values.gain,
-                                                               values.q);
+    port_.Write(function, values);
 }
 
 void CHf_ParGraphBase::Recompute(const CDSPFunction& function) {
@@ -154,10 +141,7 @@ void CHf_ParGraphBase::Recompute(const CDSPFunction& function) {
     ReadParams(function, values);
     SectionCoefficients b{};
     SectionCoefficients a{};
-    if (crossover_)
-        PeakingCoefficients(values.frequency, values.gain, values.q, values.formFlag, b, a);
-    else
-        ParametricCoefficients(values.frequency, values.gain, values.q, b, a);
+    port_.Coefficients(values, b, a);
     Freqz(b, a, NextResponse(), 0, 1, kResponsePoints, 3);
     StoreResponse();
 }

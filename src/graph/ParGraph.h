@@ -2,20 +2,17 @@
 
 #include <cstdint>
 
+#include "graph/BandPort.h"
 #include "graph/Graph.h"
 
-// A parametric band's curve: the equaliser's CHf_ParGraph (CParametricFunction) and the
-// crossover's CHf_TrellParGraph (CTrellParametricFunction, which also carries a form flag the
-// curve passes back unchanged). A centre handle drags frequency and gain; two width handles,
-// 160 / Q pixels either side, set Q.
+// A parametric band's curve: the equaliser's CHf_ParGraph and the crossover's
+// CHf_TrellParGraph (whose band also carries a form flag the curve passes back unchanged). The
+// family's band port reads, writes and designs the band. A centre handle drags frequency and
+// gain; two width handles, 160 / Q pixels either side, set Q. The crossover's curve draws its
+// handles only while they are visible.
 class CHf_ParGraphBase : public CHf_Graph {
   public:
-    struct Targets {
-        double frequency;
-        double gain;
-        double q;
-        int formFlag;
-    };
+    using Targets = BandValues;
     static constexpr double kMinFrequency = 20.0;
     static constexpr double kMaxFrequency = 19108.5;
     static constexpr double kMinGain = -40.0;
@@ -47,7 +44,8 @@ class CHf_ParGraphBase : public CHf_Graph {
     void SetBeep(std::function<void()> beep) { beep_ = std::move(beep); }
 
   protected:
-    CHf_ParGraphBase(bool crossover, std::uint16_t band, QWidget* owner,
+    // The port outlives the curve.
+    CHf_ParGraphBase(bool crossover, std::uint16_t band, const BandPort& port, QWidget* owner,
                      const GraphMapping* mapping, CHf_GraphEngine* engine);
 
   private:
@@ -59,6 +57,7 @@ class CHf_ParGraphBase : public CHf_Graph {
 
     const bool crossover_;
     const std::uint16_t band_;
+    const BandPort& port_;
     int hitHandle_ = 0;
     Targets targets_{2500.0, -25.0, 5.0, 0};
     std::function<void()> beep_;
@@ -66,14 +65,14 @@ class CHf_ParGraphBase : public CHf_Graph {
 
 class CHf_ParGraph : public CHf_ParGraphBase {
   public:
-    CHf_ParGraph(std::uint16_t band, QWidget* owner, const GraphMapping* mapping,
-                 CHf_GraphEngine* engine)
-        : CHf_ParGraphBase(false, band, owner, mapping, engine) {}
+    CHf_ParGraph(std::uint16_t band, const BandPort& port, QWidget* owner,
+                 const GraphMapping* mapping, CHf_GraphEngine* engine)
+        : CHf_ParGraphBase(false, band, port, owner, mapping, engine) {}
 };
 
 class CHf_TrellParGraph : public CHf_ParGraphBase {
   public:
-    CHf_TrellParGraph(std::uint16_t band, QWidget* owner, const GraphMapping* mapping,
-                      CHf_GraphEngine* engine)
-        : CHf_ParGraphBase(true, band, owner, mapping, engine) {}
+    CHf_TrellParGraph(std::uint16_t band, const BandPort& port, QWidget* owner,
+                      const GraphMapping* mapping, CHf_GraphEngine* engine)
+        : CHf_ParGraphBase(true, band, port, owner, mapping, engine) {}
 };

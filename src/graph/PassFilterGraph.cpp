@@ -4,18 +4,19 @@
 
 #include "graph/CurveMenus.h"
 #include "graph/ResponseMath.h"
-#include "model/PassFilterFunction.h"
-#include "model/xover/TrellPassFilterFunction.h"
+#include "model/DSPFunction.h"
 
 namespace {
 const QColor kPassColour(128, 128, 255);
 }  // namespace
 
-CHf_PassFilterGraph::CHf_PassFilterGraph(bool high, bool crossover, QWidget* owner,
-                                         const GraphMapping* mapping, CHf_GraphEngine* engine)
+CHf_PassFilterGraph::CHf_PassFilterGraph(bool high, bool crossover, const PassFilterPort& port,
+                                         QWidget* owner, const GraphMapping* mapping,
+                                         CHf_GraphEngine* engine)
     : CHf_Graph(owner, mapping, engine, HandleShape::Square),
       high_(high),
       crossover_(crossover),
+      port_(port),
       targets_{4, 0, high ? 100.0 : 20000.0} {
     if (crossover_) SetHandleVisible(false);
 }
@@ -80,43 +81,15 @@ bool CHf_PassFilterGraph::OnMouseMove(unsigned /*flags*/, QPoint point) {
 }
 
 void CHf_PassFilterGraph::ReadParams(const CDSPFunction& function, Targets& values) const {
-    if (crossover_) {
-        const auto* filter = dynamic_cast<const CTrellPassFilterFunction*>(&function);
-        if (filter == nullptr) throw CorvanixError("non-assigned DSP function for CHf_Graph");
-        filter->GetParams(values.type, values.slope, values.frequency);
-    } else {
-        const auto* filter = dynamic_cast<const CPassFilterFunction*>(&function);
-        if (filter == nullptr) throw CorvanixError("non-assigned DSP function for CHf_Graph");
-        filter->GetParams(values.type, values.slope, values.frequency);
-    }
+    port_.Read(function, values);
 }
 
 void CHf_PassFilterGraph::WriteParams(CDSPFunction& function, const Targets& values) const {
-    if (crossover_)
-        dynamic_cast<CTrellPassFilterFunction&>(function).SetParams(values.type, values.slope,
-                                                                    values.frequency);
-    else
-        dynamic_cast<CPassFilterFunction&>(function).SetParams(values.type, values.slope,
-                                                               values.frequency);
+    port_.Write(function, values);
 }
 
 void CHf_PassFilterGraph::Recompute(const CDSPFunction& function) {
-    // Each section is evaluated on its own and the responses multiplied: the expanded product
-    // of the sections, evaluated as one polynomial, loses accuracy near 20 Hz.
-    ResponseArray& response = NextResponse();
-    if (crossover_) {
-        CTrellPassFilterFunction::Coefficients b{};
-        CTrellPassFilterFunction::Coefficients a{};
-        dynamic_cast<const CTrellPassFilterFunction&>(function).GetCoefficients(b, a);
-        CascadeResponse(b, a, kTrellPassSections, response);
-    } else {
-        std::array<double, 8> b{};
-        std::array<double, 8> a{};
-        dynamic_cast<const CPassFilterFunction&>(function).GetCoefficients(b, a);
-        const std::array<double, 6> sb = {b[0], b[1], b[2], b[4], b[5], b[6]};
-        const std::array<double, 6> sa = {1.0, a[1], a[2], 1.0, a[5], a[6]};
-        CascadeResponse(sb, sa, 2, response);
-    }
+    port_.Response(function, NextResponse());
     StoreResponse();
 }
 

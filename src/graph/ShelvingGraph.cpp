@@ -4,6 +4,7 @@
 
 #include "graph/CurveMenus.h"
 #include "graph/ResponseMath.h"
+#include "model/FunctionKind.h"
 #include "model/ShelvingDesign.h"
 #include "model/ShelvingFunction.h"
 
@@ -76,7 +77,7 @@ bool CHf_ShelvingGraph::OnMouseMove(unsigned flags, QPoint point) {
 }
 
 CShelvingFunction& CHf_ShelvingGraph::Shelf() const {
-    auto* shelf = dynamic_cast<CShelvingFunction*>(GetFunction());
+    auto* shelf = FunctionOfKind<CShelvingFunction>(GetFunction());
     if (shelf == nullptr) throw CorvanixError("non-assigned DSP function for CHf_Graph");
     return *shelf;
 }

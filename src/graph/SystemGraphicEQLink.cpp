@@ -4,26 +4,25 @@
 #include <vector>
 
 #include "bus/Device.h"
+#include "bus/DeviceLookup.h"
 #include "bus/System.h"
 #include "model/ConfigImage.h"
 #include "model/FunctionEdit.h"
+#include "model/FunctionKind.h"
 #include "model/GraphicEQFunction.h"
-#include "model/eq/EQDSP.h"
 
 namespace {
 
 constexpr std::uint16_t GRAPHIC_EQ_ID = 0;
 
+// No such device or function is an ordinary state here.
 CGraphicEQFunction* Lookup(CSystem* system, int channel, std::uint16_t mask) {
-    if (!system) return nullptr;
+    CDevice* device = FindDevice(system, -1, mask);
+    if (device == nullptr) return nullptr;
     unsigned selected = 0;
     system->GetActiveDevice(&selected);
     const auto ch = static_cast<std::uint16_t>(channel < 0 ? selected : unsigned(channel));
-    try {
-        return dynamic_cast<CGraphicEQFunction*>(system->GetFunction(-1, ch, GRAPHIC_EQ_ID, mask));
-    } catch (...) {
-        return nullptr;  // no such device or function: an ordinary state here
-    }
+    return FunctionOfKind<CGraphicEQFunction>(device->GetFunction(ch, GRAPHIC_EQ_ID));
 }
 
 }  // namespace
@@ -80,14 +79,14 @@ std::optional<EQViewGains> SystemGraphicEQLink::ReadPresetGains(int preset) {
     // The reference is kept with the first channel's equaliser; the data is the selected
     // channel's image of the preset.
     const CGraphicEQFunction* f = Lookup(system_, 0, classMask_);
-    if (!f || !f->GetDevice()) return std::nullopt;
+    if (!f || !f->GetDevice() || presetImageWords_ == 0) return std::nullopt;
     try {
         CDevice& device = *f->GetDevice();
         const std::uint8_t* data = device.GetPresetData(preset);
         // A read that failed leaves the entry unloaded and its data stale.
         const CPreset* entry = device.GetPresetEntry(preset - 1);
         if (data == nullptr || entry == nullptr || !entry->IsLoaded()) return std::nullopt;
-        std::vector<std::uint16_t> words(CEQDSP::IMAGE_WORDS);
+        std::vector<std::uint16_t> words(presetImageWords_);
         for (std::size_t i = 0; i < words.size(); ++i) {
             words[i] = static_cast<std::uint16_t>(data[2 * i] | data[2 * i + 1] << 8);
         }

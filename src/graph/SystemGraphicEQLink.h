@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "graph/GraphicEQLink.h"
@@ -7,11 +8,17 @@
 class CSystem;
 
 // The graphic-equaliser view's link to the model: function 0 of a channel (-1: the device's
-// selected channel) on the active device whose class is the view's class mask.
+// selected channel) on the active device whose class is the view's class mask. A stored
+// preset's image of a channel holds `presetImageWords` words (the family's DSP image); with 0
+// no preset is read.
 class SystemGraphicEQLink : public GraphicEQLink {
   public:
-    SystemGraphicEQLink(CSystem* system, int channel, std::uint16_t classMask)
-        : system_(system), channel_(channel), classMask_(classMask) {}
+    SystemGraphicEQLink(CSystem* system, int channel, std::uint16_t classMask,
+                        std::size_t presetImageWords = 0)
+        : system_(system),
+          channel_(channel),
+          classMask_(classMask),
+          presetImageWords_(presetImageWords) {}
 
     std::optional<Reading> Read() override;
     bool IsOfViewClass(unsigned deviceIndex) override;
@@ -26,4 +33,5 @@ class SystemGraphicEQLink : public GraphicEQLink {
     CSystem* system_;
     int channel_;
     std::uint16_t classMask_;
+    std::size_t presetImageWords_;
 };

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "bus/Device.h"
+#include "bus/DeviceLookup.h"
 #include "bus/System.h"
 #include "bus/WindowMessages.h"
 #include "graph/CurveMenus.h"
@@ -10,9 +11,6 @@
 #include "graph/ParGraph.h"
 #include "graph/PassFilterGraph.h"
 #include "graph/ShelvingGraph.h"
-#include "model/GraphicEQFunction.h"
-#include "model/xover/TrellDevice.h"
-#include "model/xover/TrellDeviceState.h"
 
 namespace {
 
@@ -26,7 +24,8 @@ constexpr std::uint16_t kTrebleId = 14;
 
 }  // namespace
 
-CTrellGraphCtrl::CTrellGraphCtrl(QWidget* parent) : CGraphCtrlBase(parent, kCrossoverClass) {}
+CTrellGraphCtrl::CTrellGraphCtrl(const CurvePorts& ports, QWidget* parent)
+    : CGraphCtrlBase(parent, kCrossoverClass), ports_(ports) {}
 
 CTrellGraphCtrl::~CTrellGraphCtrl() = default;
 
@@ -37,15 +36,20 @@ void CTrellGraphCtrl::CreateCurves() {
         std::vector<CHf_Graph*>& group = channels_[static_cast<std::size_t>(c)];
         if (c < INPUTS) {
             CHf_EQGraph* eq = AddCurve(std::make_unique<CHf_EQGraph>(this, mapping, engine));
-            eq->SetSystem(GetSystem());
+            eq->SetQLock([this] {
+                const CDevice* active = FindDevice(GetSystem(), -1, kCrossoverClass);
+                return active != nullptr && ports_.device.IsQLocked(*active);
+            });
             group.push_back(eq);
         } else {
-            group.push_back(AddCurve(std::make_unique<CHf_TrellHPGraph>(this, mapping, engine)));
-            group.push_back(AddCurve(std::make_unique<CHf_TrellLPGraph>(this, mapping, engine)));
+            group.push_back(AddCurve(
+                std::make_unique<CHf_TrellHPGraph>(ports_.passFilter, this, mapping, engine)));
+            group.push_back(AddCurve(
+                std::make_unique<CHf_TrellLPGraph>(ports_.passFilter, this, mapping, engine)));
         }
         for (int band = 0; band < kBands; ++band) {
             group.push_back(AddCurve(std::make_unique<CHf_TrellParGraph>(
-                static_cast<std::uint16_t>(band), this, mapping, engine)));
+                static_cast<std::uint16_t>(band), ports_.band, this, mapping, engine)));
         }
         group.push_back(AddCurve(std::make_unique<CHf_BassGraph>(this, mapping, engine)));
         group.push_back(AddCurve(std::make_unique<CHf_TrebleGraph>(this, mapping, engine)));
@@ -78,26 +82,23 @@ void CTrellGraphCtrl::DrawCurves(QPainter& painter) {
 }
 
 void CTrellGraphCtrl::ReadRouting() {
-    const auto* state = GetAttachedDevice()
-                            ? dynamic_cast<CTrellDeviceState*>(GetAttachedDevice()->GetState())
-                            : nullptr;
-    if (state != nullptr) routing_ = state->GetRouting();
+    const CDevice* device = GetAttachedDevice();
+    if (device == nullptr) return;
+    if (const std::optional<std::uint32_t> routing = ports_.device.Routing(*device))
+        routing_ = *routing;
 }
 
 void CTrellGraphCtrl::BindCurves(std::uint16_t index, unsigned channel) {
-    try {
-        ReadRouting();
-        const auto* device = dynamic_cast<const CTrellDevice*>(GetAttachedDevice());
-        for (int c = 0; c < CHANNELS; ++c) {
-            for (CHf_Graph* curve : channels_[static_cast<std::size_t>(c)]) {
-                BindCurve(*curve, index, static_cast<unsigned>(c));
-                // A function the owner locks forbid is shown but cannot be changed here.
-                const bool locked =
-                    device == nullptr || device->IsFunctionIdLocked(curve->GetFunctionId(), c);
-                curve->SetHandleVisible(!locked);
-            }
+    ReadRouting();
+    const CDevice* device = GetAttachedDevice();
+    for (int c = 0; c < CHANNELS; ++c) {
+        for (CHf_Graph* curve : channels_[static_cast<std::size_t>(c)]) {
+            BindCurve(*curve, index, static_cast<unsigned>(c));
+            // A function the owner locks forbid is shown but cannot be changed here.
+            const bool locked = device == nullptr ||
+                                ports_.device.IsFunctionLocked(*device, curve->GetFunctionId(), c);
+            curve->SetHandleVisible(!locked);
         }
-    } catch (...) {
     }
     selected_ = static_cast<std::uint16_t>(channel);
 }
@@ -109,13 +110,7 @@ void CTrellGraphCtrl::OnNoActiveDevice() {
 
 double CTrellGraphCtrl::GetGraphicEQQ() const {
     if (!IsInputSelected()) return 3.0;
-    try {
-        const auto* eq =
-            dynamic_cast<const CGraphicEQFunction*>(channels_[selected_].front()->GetFunction());
-        if (eq != nullptr) return eq->GetQ();
-    } catch (...) {
-    }
-    return 3.0;
+    return FlatCurve()->GetBoundQ().value_or(3.0);
 }
 
 void CTrellGraphCtrl::SetGraphicEQQ(double q) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "graph/CurvePorts.h"
 #include "graph/GraphCtrlBase.h"
 
 class CHf_EQGraph;
@@ -20,14 +21,17 @@ class CTrellGraphCtrl : public CGraphCtrlBase {
     static constexpr int OUTPUT_CURVES = 12;  // high-pass, low-pass, 8 bands, bass, treble
     static constexpr std::uint16_t NO_CHANNEL = 0xFFFF;
 
-    explicit CTrellGraphCtrl(QWidget* parent = nullptr);
+    // The crossover's curve ports, which outlive the control.
+    explicit CTrellGraphCtrl(const CurvePorts& ports, QWidget* parent = nullptr);
     ~CTrellGraphCtrl() override;
 
     void OnCommand(int id) override;
     // The Q of the selected input's graphic equaliser; 3.0 with an output or none selected.
-    double GetGraphicEQQ() const;
+    double GetGraphicEQQ() const override;
+    // Whether an input (which has a graphic equaliser) is selected.
+    bool EditsGraphicEQ() const override { return IsInputSelected(); }
     // Sets and glides the selected input's graphic-equaliser Q; nothing on an output.
-    void SetGraphicEQQ(double q);
+    void SetGraphicEQQ(double q) override;
 
     const std::vector<CHf_Graph*>& ChannelCurves(int channel) const {
         return channels_.at(static_cast<std::size_t>(channel));
@@ -60,6 +64,7 @@ class CTrellGraphCtrl : public CGraphCtrlBase {
     void UpdateBoundAt(int inputPosition, int outputPosition, LParam function);
     bool IsInputSelected() const { return selected_ < INPUTS; }
 
+    const CurvePorts ports_;
     std::array<std::vector<CHf_Graph*>, CHANNELS> channels_;
     std::uint16_t selected_ = NO_CHANNEL;
     CHf_Graph* context_ = nullptr;

@@ -7,6 +7,8 @@
 #include "ShellDevices.h"
 #include "app/DeviceView.h"
 #include "app/OverViewForm.h"
+#include "pages_eq/EQLayoutViews.h"
+#include "pages_xover/TrellLayoutViews.h"
 
 std::unique_ptr<ProgressSink> ShellUiServices::OpenScanProgress() {
     bool shown = false;
@@ -22,7 +24,11 @@ std::unique_ptr<ProgressSink> ShellUiServices::OpenScanProgress() {
     return FakeUiServices::OpenScanProgress();
 }
 
-AppFixture::AppFixture() = default;
+AppFixture::AppFixture() {
+    // The layouts' graphs and guest view, as the program registers them.
+    RegisterTrellLayoutViews(pages_);
+    RegisterEQLayoutViews(pages_);
+}
 
 AppFixture::~AppFixture() { app_.reset(); }
 

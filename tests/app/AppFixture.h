@@ -75,7 +75,8 @@ class AppFixture : public ::testing::Test {
     std::atomic<int> portsMade_ = 0;
     SystemServices::DeviceFactory makeDevice_ = &MakeShellDeviceFactory;
     SystemServices::OfflineDeviceFactory makeOffline_;
-    PageRegistry pages_;  // none registered unless a test does
+    // No pages registered unless a test does; the layouts' graphs and guest view always.
+    PageRegistry pages_;
     std::mutex processorsMutex_;
     std::vector<std::unique_ptr<FakeProcessor>> processors_;
     QTemporaryDir runtime_;

@@ -13,6 +13,7 @@
 #include <map>
 
 #include "AppFixture.h"
+#include "LayoutGraphs.h"
 #include "ShellDevices.h"
 #include "app/CommandIds.h"
 #include "app/DeviceView.h"
@@ -309,8 +310,8 @@ TEST_F(CommandRouting, CtrlZUndoesWhereverTheFocusIsInTheProgram) {
         std::function<QWidget*()> click;  // what the user clicks before the key
     };
     const Case cases[] = {
-        {"equaliser graph", 0, [&] { return static_cast<QWidget*>(View().GetEQGraph()); }},
-        {"crossover graph", 1, [&] { return static_cast<QWidget*>(View().GetTrellGraph()); }},
+        {"equaliser graph", 0, [&] { return static_cast<QWidget*>(EQGraphOf(View())); }},
+        {"crossover graph", 1, [&] { return static_cast<QWidget*>(TrellGraphOf(View())); }},
         {"an edit of the crossover page", 1,
          [&] {
              return static_cast<QWidget*>(

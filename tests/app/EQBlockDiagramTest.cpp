@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AppFixture.h"
+#include "LayoutGraphs.h"
 #include "app/GuestViewSwitch.h"
 #include "app/SystemClientForm.h"
 #include "graph/EQGraphCtrl.h"
@@ -49,11 +50,11 @@ TEST_F(EQBlockDiagram, InGuestModeTheGuestEqualiserIsShownForAnEqualiser) {
     System().SetActiveDevice(0, CHANNEL_KEEP, false);
     ASSERT_TRUE(WaitUntil([&] { return View().GetShownFamily() == DEVICE_CLASS_EQ; }));
     EXPECT_TRUE(View().GetGuestView()->isVisible());
-    EXPECT_FALSE(View().GetEQGraph()->isVisible()) << "the guest sees no response graph";
+    EXPECT_FALSE(EQGraphOf(View())->isVisible()) << "the guest sees no response graph";
     EXPECT_EQ(View().GetGuestView()->geometry(), CChildView::ToWidget(View().GetGraphRect()));
     System().SetGuest(false);
     View().GetGuestViewSwitch()->ShowGuestView(false);
-    EXPECT_TRUE(View().GetEQGraph()->isVisible());
+    EXPECT_TRUE(EQGraphOf(View())->isVisible());
     EXPECT_FALSE(View().GetGuestView()->isVisible());
 }
 

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 
 #include "EqualiserProgram.h"
+#include "LayoutGraphs.h"
 #include "graph/EQGraphCtrl.h"
 #include "pages_eq/EQPages.h"
 #include "pages_eq/SynopticForm.h"
@@ -20,7 +21,7 @@ TEST_F(EQGraphReadout, TheCursorOverTheGraphReadsOutOnTheBlockDiagram) {
     StartEqualiser();
     auto* page = dynamic_cast<CSynopticForm*>(View().GetBlockDiagram(DEVICE_CLASS_EQ));
     ASSERT_NE(page, nullptr);
-    CEQGraphCtrl& graph = *View().GetEQGraph();
+    CEQGraphCtrl& graph = *EQGraphOf(View());
     ASSERT_TRUE(WaitUntil([&] { return graph.isVisible() && graph.isEnabled(); }));
     const GraphMapping& m = graph.Layout().mapping;
     const QPoint at(m.HandleX(1000.0), m.HandleY(6.0));

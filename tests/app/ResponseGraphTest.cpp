@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 
 #include "AppFixture.h"
+#include "LayoutGraphs.h"
 #include "app/CommandIds.h"
 #include "graph/EQGraphCtrl.h"
 #include "graph/GraphEngine.h"
@@ -47,8 +48,8 @@ TEST_F(ResponseGraph, TheCrossoverLayoutShowsTheCrossoverGraphBelowItsBlockDiagr
     Start();
     ASSERT_TRUE(WaitForActive(0));
     ASSERT_TRUE(WaitUntil([&] { return View().GetShownFamily() == DEVICE_CLASS_XO; }));
-    CTrellGraphCtrl* trell = View().GetTrellGraph();
-    CEQGraphCtrl* eq = View().GetEQGraph();
+    CTrellGraphCtrl* trell = TrellGraphOf(View());
+    CEQGraphCtrl* eq = EQGraphOf(View());
     ASSERT_NE(trell, nullptr);
     ASSERT_NE(eq, nullptr);
     EXPECT_EQ(trell->geometry(), CChildView::ToWidget(CChildView::TRELL_GRAPH_RECT));
@@ -66,7 +67,7 @@ TEST_F(ResponseGraph, TheCrossoverLayoutShowsTheCrossoverGraphBelowItsBlockDiagr
 TEST_F(ResponseGraph, DraggingAParametricHandleChangesTheSimulatedProcessor) {
     Start();
     ASSERT_TRUE(WaitForActive(0));
-    CTrellGraphCtrl& graph = *View().GetTrellGraph();
+    CTrellGraphCtrl& graph = *TrellGraphOf(View());
     System().SetActiveDevice(0, 5, false);  // output 2
     ASSERT_TRUE(WaitUntil([&] { return graph.GetSelectedChannel() == 5; }));
     auto* band = dynamic_cast<CTrellParametricFunction*>(System().GetFunction(0, 5, 3, 2));
@@ -119,7 +120,7 @@ TEST_F(ResponseGraph, TheCursorReadoutGoesToTheBlockDiagramPage) {
     ASSERT_TRUE(WaitForActive(0));
     auto* page = dynamic_cast<CTrell_SynopticForm*>(View().GetBlockDiagram(DEVICE_CLASS_XO));
     ASSERT_NE(page, nullptr);
-    CTrellGraphCtrl& graph = *View().GetTrellGraph();
+    CTrellGraphCtrl& graph = *TrellGraphOf(View());
     ASSERT_TRUE(WaitUntil([&] { return graph.isEnabled(); }));
     const GraphMapping& m = graph.Layout().mapping;
     Mouse(graph, QEvent::MouseMove, {m.HandleX(250.0), m.HandleY(-20.0)}, Qt::NoButton);
@@ -132,7 +133,7 @@ TEST_F(ResponseGraph, TheCursorReadoutGoesToTheBlockDiagramPage) {
 TEST_F(ResponseGraph, TheQFactorItemsFollowTheShownInput) {
     Start();
     ASSERT_TRUE(WaitForActive(0));
-    CTrellGraphCtrl& graph = *View().GetTrellGraph();
+    CTrellGraphCtrl& graph = *TrellGraphOf(View());
     ASSERT_TRUE(WaitUntil([&] { return graph.GetDeviceIndex() == 0; }));
     ASSERT_LT(graph.GetSelectedChannel(), CTrellGraphCtrl::INPUTS);
     auto* eq = dynamic_cast<CGraphicEQFunction*>(
@@ -159,8 +160,8 @@ using ResponseGraphLayout = AppFixture;
 
 TEST_F(ResponseGraphLayout, EachFamilyShowsItsGraphAndEachGraphKeepsItsLastDevice) {
     StartWithEqAndCrossover();
-    CEQGraphCtrl& eq = *View().GetEQGraph();
-    CTrellGraphCtrl& trell = *View().GetTrellGraph();
+    CEQGraphCtrl& eq = *EQGraphOf(View());
+    CTrellGraphCtrl& trell = *TrellGraphOf(View());
     ASSERT_TRUE(WaitUntil([&] { return eq.GetDeviceIndex() == 0; }));
     EXPECT_TRUE(eq.isVisible());
     EXPECT_TRUE(eq.isEnabled());
@@ -185,16 +186,15 @@ TEST_F(ResponseGraphLayout, EachFamilyShowsItsGraphAndEachGraphKeepsItsLastDevic
 
 TEST_F(ResponseGraphLayout, ShowRtaMakesTheEqualiserGraphAnewAtTheOtherHeight) {
     StartWithEqAndCrossover();
-    ASSERT_TRUE(WaitUntil([&] { return View().GetEQGraph()->GetDeviceIndex() == 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return EQGraphOf(View())->GetDeviceIndex() == 0; }));
     ASSERT_TRUE(Router().Execute(ID_SHOW_RTA));
-    CEQGraphCtrl& tall = *View().GetEQGraph();
+    CEQGraphCtrl& tall = *EQGraphOf(View());
     EXPECT_EQ(tall.geometry(), CChildView::ToWidget(RectFromEdges(0, 269, 824, 720)));
     EXPECT_EQ(tall.Layout().plot.bottom, 451 - 15);
     EXPECT_EQ(tall.GetDeviceIndex(), 0);  // bound at once to the active equaliser
     EXPECT_TRUE(tall.isVisible());
     ASSERT_TRUE(Router().Execute(ID_SHOW_RTA));
-    EXPECT_EQ(View().GetEQGraph()->geometry(),
-              CChildView::ToWidget(RectFromEdges(0, 269, 824, 596)));
+    EXPECT_EQ(EQGraphOf(View())->geometry(), CChildView::ToWidget(RectFromEdges(0, 269, 824, 596)));
     int graphs = 0;
     for (QWidget* child : View().findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         graphs += dynamic_cast<CEQGraphCtrl*>(child) != nullptr;

@@ -16,6 +16,7 @@
 #include "model/PeakingDesign.h"
 #include "model/xover/TrellDevice.h"
 #include "model/xover/TrellDeviceFactory.h"
+#include "pages_xover/curves/TrellCurvePorts.h"
 #include "platform/Profile.h"
 #include "support/FakeUiServices.h"
 #include "support/TestDeadline.h"
@@ -223,7 +224,9 @@ TEST_F(EQGraphTest, TheCrossoversQLockKeepsTheQMenuClosed) {
     device->CheckFirmware();
     system.SetActiveDevice(0, CHANNEL_KEEP, false);
     ASSERT_EQ(system.GetActiveDevice(nullptr), 0);
-    curve.SetSystem(&system);
+    // As the crossover's graph asks its device port about the active crossover.
+    const TrellCurveDevicePort port;
+    curve.SetQLock([&] { return port.IsQLocked(*device); });
     int menus = 0;
     curve.SetMenuRunner([&](const MenuEntries&, QPoint) {
         ++menus;

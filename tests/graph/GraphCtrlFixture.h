@@ -13,10 +13,14 @@
 #include "bus/System.h"
 #include "graph/GraphCtrlBase.h"
 #include "model/eq/EQDevice.h"
+#include "pages_eq/curves/EQCurvePorts.h"
+#include "pages_xover/curves/TrellCurvePorts.h"
 #include "platform/Profile.h"
 #include "platform/qt/PopupMenu.h"
 #include "support/FakeUiServices.h"
 
+class CEQGraphCtrl;
+class CTrellGraphCtrl;
 class CTrellOfflineDevice;
 
 // An equaliser processor served in-process by the offline worker: every exchange succeeds,
@@ -46,7 +50,7 @@ class GraphCtrlTest : public ::testing::Test {
     // readouts go to readouts_, the popup menus to menus_ (answered with menuAnswer_).
     template <class Control>
     Control* Make() {
-        auto* control = new Control(Host());
+        auto* control = new Control(PortsFor(static_cast<Control*>(nullptr)), Host());
         Place(*control);
         return control;
     }
@@ -66,6 +70,12 @@ class GraphCtrlTest : public ::testing::Test {
     // Starts offline mode with the device the factory makes, in slot 0 and not yet active.
     void Start(std::function<CDevice*(CSystem*)> make);
 
+    // Each family's curve ports, as the program registers them.
+    CurvePorts PortsFor(CEQGraphCtrl*) const { return eqPorts_.Ports(); }
+    CurvePorts PortsFor(CTrellGraphCtrl*) const { return trellPorts_.Ports(); }
+
+    EQCurvePorts eqPorts_;
+    TrellCurvePorts trellPorts_;
     MemoryProfile profile_;
     FakeUiServices ui_;
     std::unique_ptr<CSystem> system_;

@@ -23,6 +23,7 @@
 #include "model/eq/EQDevice.h"
 #include "model/xover/TrellOfflineDevice.h"
 #include "model/xover/TrellParametricFunction.h"
+#include "pages_eq/curves/EQCurvePorts.h"
 #include "platform/CorvanixError.h"
 #include "platform/Event.h"
 #include "support/FrameBuilder.h"
@@ -245,7 +246,7 @@ class GraphOnASlowLine : public ::testing::Test {
         host_->resize(824, 327);
         host_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(host_.get()));
-        graph_ = new CEQGraphCtrl(host_.get());
+        graph_ = new CEQGraphCtrl(ports_.Ports(), host_.get());
         graph_->setGeometry(0, 0, 824, 327);
         graph_->SetMenuRunner([](const MenuEntries&, QPoint) { return 0; });
         graph_->Initialize(line_.system.get(), [](const QString&) {});
@@ -289,6 +290,7 @@ class GraphOnASlowLine : public ::testing::Test {
     std::shared_ptr<DeviceWatch> watch_ = std::make_shared<DeviceWatch>();
     PtyLine<SimulatedEqualiserPeer> line_;
     std::uint16_t slot_ = 0;
+    EQCurvePorts ports_;  // outlives the graph
     std::unique_ptr<QWidget> host_;
     CEQGraphCtrl* graph_ = nullptr;
 };

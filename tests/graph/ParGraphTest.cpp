@@ -6,6 +6,8 @@
 #include "graph/ParGraph.h"
 #include "model/ParametricFunction.h"
 #include "model/xover/TrellParametricFunction.h"
+#include "pages_eq/curves/EQCurvePorts.h"
+#include "pages_xover/curves/TrellCurvePorts.h"
 #include "support/TestDeadline.h"
 #include "support/TestDevices.h"
 
@@ -35,7 +37,8 @@ class ParGraphTest : public ::testing::Test {
     GraphMapping mapping = PlotMapping();
     QWidget owner;
     CHf_GraphEngine engine;
-    CHf_ParGraph band{2, &owner, &mapping, &engine};
+    EQBandPort port;
+    CHf_ParGraph band{2, port, &owner, &mapping, &engine};
     CountingParametric function;
 };
 
@@ -102,7 +105,8 @@ TEST_F(ParGraphTest, ANonPositiveQKeepsTheWidthHandlesOnTheCentre) {
 
 TEST(TrellParGraph, PassesTheFormFlagBackAndHidesItsHandles) {
     GraphMapping mapping = PlotMapping();
-    CHf_TrellParGraph band(0, nullptr, &mapping, nullptr);
+    const TrellBandPort port;
+    CHf_TrellParGraph band(0, port, nullptr, &mapping, nullptr);
     CTrellParametricFunction function;
     function.SetParams(1000.0, 6.0, 2.0, 1);
     band.Init();
@@ -135,7 +139,8 @@ TEST(CurveUndo, ADragHandsItsSnapshotToTheDevice) {
     CParametricFunction function(nullptr, &device, nullptr, 1, 0, 0);
     function.SetParams(1000.0, 0.0, 5.0);
     GraphMapping mapping = PlotMapping();
-    CHf_ParGraph band(0, nullptr, &mapping, nullptr);
+    const EQBandPort port;
+    CHf_ParGraph band(0, port, nullptr, &mapping, nullptr);
     band.Init();
     band.SetFunction(&function);
     band.Update();

@@ -15,9 +15,15 @@
 #include "graph/ShelvingGraph.h"
 #include "model/PassFilterDesign.h"
 #include "model/xover/TrellPassFilterFunction.h"
+#include "pages_eq/curves/EQCurvePorts.h"
+#include "pages_xover/curves/TrellCurvePorts.h"
 #include "support/ParamName.h"
 
 namespace {
+
+// The families' pass-filter ports, as their response graphs are given them.
+const EQPassFilterPort kEQFilter;
+const TrellPassFilterPort kTrellFilter;
 
 class ShelvingGraphTest : public ::testing::Test {
   protected:
@@ -112,7 +118,7 @@ TEST(CurveMenus, MarkTheCurrentTypeAndSlope) {
 TEST(PassFilterGraph, DragKeepsToTheRangeOnTheMinusThreeLine) {
     GraphMapping mapping = PlotMapping();
     QWidget owner;
-    CHf_HPGraph hp(&owner, &mapping, nullptr);
+    CHf_HPGraph hp(kEQFilter, &owner, &mapping, nullptr);
     CHighPassFunction function;
     hp.Init();
     hp.SetFunction(&function);
@@ -125,7 +131,7 @@ TEST(PassFilterGraph, DragKeepsToTheRangeOnTheMinusThreeLine) {
     EXPECT_DOUBLE_EQ(hp.GetTargets().frequency, 3840.0);
     EXPECT_EQ(hp.HandlePoint().y(), mapping.HandleY(-3.0));
 
-    CHf_LPGraph lp(&owner, &mapping, nullptr);
+    CHf_LPGraph lp(kEQFilter, &owner, &mapping, nullptr);
     CLowPassFunction low;
     lp.Init();
     lp.SetFunction(&low);
@@ -139,7 +145,7 @@ TEST(PassFilterGraph, DragKeepsToTheRangeOnTheMinusThreeLine) {
 
 TEST(PassFilterGraph, ARoundingFunctionEndsTheGlide) {
     GraphMapping mapping = PlotMapping();
-    CHf_HPGraph hp(nullptr, &mapping, nullptr);
+    CHf_HPGraph hp(kEQFilter, nullptr, &mapping, nullptr);
     RoundingHighPass function;
     hp.Init();
     hp.SetFunction(&function);
@@ -152,7 +158,7 @@ TEST(PassFilterGraph, ARoundingFunctionEndsTheGlide) {
 
 TEST(PassFilterGraph, ChangingOnlyTheSlopeSendsOnce) {
     GraphMapping mapping = PlotMapping();
-    CHf_HPGraph hp(nullptr, &mapping, nullptr);
+    CHf_HPGraph hp(kEQFilter, nullptr, &mapping, nullptr);
     RoundingHighPass function;
     hp.Init();
     hp.SetFunction(&function);
@@ -167,7 +173,7 @@ TEST(PassFilterGraph, ChangingOnlyTheSlopeSendsOnce) {
 TEST(PassFilterGraph, CrossoverCurveHidesItsHandle) {
     GraphMapping mapping = PlotMapping();
     QWidget owner;
-    CHf_TrellHPGraph hp(&owner, &mapping, nullptr);
+    CHf_TrellHPGraph hp(kTrellFilter, &owner, &mapping, nullptr);
     CTrellHighPassFunction function;
     hp.Init();
     hp.SetFunction(&function);
@@ -229,8 +235,8 @@ TEST_P(PassAccuracy, WithinAThousandthOfADecibel) {
         CTrellPassFilterFunction& function =
             c.high ? static_cast<CTrellPassFilterFunction&>(hpFunction) : lpFunction;
         function.SetParams(c.type, c.order, c.frequency);
-        CHf_TrellHPGraph hp(nullptr, &mapping, nullptr);
-        CHf_TrellLPGraph lp(nullptr, &mapping, nullptr);
+        CHf_TrellHPGraph hp(kTrellFilter, nullptr, &mapping, nullptr);
+        CHf_TrellLPGraph lp(kTrellFilter, nullptr, &mapping, nullptr);
         CHf_PassFilterGraph& curve = c.high ? static_cast<CHf_PassFilterGraph&>(hp) : lp;
         curve.Init();
         curve.SetFunction(&function);
@@ -246,8 +252,8 @@ TEST_P(PassAccuracy, WithinAThousandthOfADecibel) {
         CPassFilterFunction& function =
             c.high ? static_cast<CPassFilterFunction&>(hpFunction) : lpFunction;
         function.SetParams(c.type, c.order, c.frequency);
-        CHf_HPGraph hp(nullptr, &mapping, nullptr);
-        CHf_LPGraph lp(nullptr, &mapping, nullptr);
+        CHf_HPGraph hp(kEQFilter, nullptr, &mapping, nullptr);
+        CHf_LPGraph lp(kEQFilter, nullptr, &mapping, nullptr);
         CHf_PassFilterGraph& curve = c.high ? static_cast<CHf_PassFilterGraph&>(hp) : lp;
         curve.Init();
         curve.SetFunction(&function);

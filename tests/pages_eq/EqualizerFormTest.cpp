@@ -70,7 +70,7 @@ TEST_F(GuestViewTest, TheReferenceCurveShowsAsZeroAndAnEditIsSentOnTopOfIt) {
     const CGraphicEQFunction::Gains reference = Curve();
     StoreReference(reference, reference);
 
-    auto* view = new CGraphicEQView(system_.get(), Host(830, 330));
+    auto* view = new CGraphicEQView(system_.get(), CEQDSP::IMAGE_WORDS, Host(830, 330));
     view->OnInitialUpdate();
     for (int b = 0; b < EQ_VIEW_BANDS; ++b) {
         const auto k = static_cast<std::size_t>(b);
@@ -99,7 +99,7 @@ TEST_F(GuestViewTest, TheReferenceCurveShowsAsZeroAndAnEditIsSentOnTopOfIt) {
 
 TEST_F(GuestViewTest, TheGuestViewGreysOutWhileTheEqualiserIsBypassed) {
     StartEqualiser();
-    auto* view = new CGraphicEQView(system_.get(), Host(830, 330));
+    auto* view = new CGraphicEQView(system_.get(), CEQDSP::IMAGE_WORDS, Host(830, 330));
     view->OnInitialUpdate();
     ASSERT_TRUE(view->isEnabled());
     Function().SetBypass(true);
@@ -110,7 +110,7 @@ TEST_F(GuestViewTest, TheGuestViewGreysOutWhileTheEqualiserIsBypassed) {
 
 TEST_F(GuestViewTest, AnUnreadableReferenceKeepsTheOneItHad) {
     // Without a device nothing can be read: the reference stays flat.
-    auto* view = new CGraphicEQView(system_.get(), Host(830, 330));
+    auto* view = new CGraphicEQView(system_.get(), CEQDSP::IMAGE_WORDS, Host(830, 330));
     view->LoadReference();
     EXPECT_EQ(view->ReferenceGains(), EQViewGains{});
 }

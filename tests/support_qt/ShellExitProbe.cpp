@@ -19,7 +19,9 @@
 #include "app/MainFrame.h"
 #include "app/ShellDevices.h"
 #include "app/kit/PageRegistry.h"
+#include "pages_eq/EQLayoutViews.h"
 #include "pages_eq/EQPages.h"
+#include "pages_xover/TrellLayoutViews.h"
 #include "pages_xover/TrellPages.h"
 #include "pages_xover/Trell_SynopticForm.h"
 #include "platform/Profile.h"
@@ -101,6 +103,8 @@ int main(int argc, char** argv) {
     PageRegistry pages;
     RegisterTrellPages(pages);
     RegisterEQPages(pages);
+    RegisterTrellLayoutViews(pages);
+    RegisterEQLayoutViews(pages);
     ShellServices services;
     services.system.profile = &profile;
     services.system.ui = &ui;

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "app/Floater.h"
+#include "app/kit/LayoutViews.h"
 
 class CommandTarget;
 class CSettingsClipboard;
@@ -74,8 +75,13 @@ class PageRegistry {
     ShellPage Create(PageKey key, CSystem* system, QWidget* parent,
                      CSettingsClipboard* clipboard = nullptr) const;
 
+    // The response graphs and guest views of the families' layouts, registered with the pages.
+    LayoutViewRegistry& Layouts() { return layouts_; }
+    const LayoutViewRegistry& Layouts() const { return layouts_; }
+
   private:
     std::map<PageKey, Factory> factories_;
+    LayoutViewRegistry layouts_;
 };
 
 // A floater's page factory that makes the page registered for the key; a floater given it
