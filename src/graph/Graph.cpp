@@ -31,14 +31,11 @@ bool CHf_Graph::OnLButtonUp(unsigned /*flags*/, QPoint /*point*/) {
     if (!dragging_) return false;
     if (snapshot_) {
         std::unique_ptr<CDSPFunction> snapshot = std::move(snapshot_);
-        try {
-            CDSPFunction* function = GetFunction();
-            CDevice* device = function->GetDevice();
-            if (device != nullptr)
-                device->SetUndo(std::make_unique<CFunctionUndo>(function, std::move(snapshot)));
-        } catch (...) {
-            // A failed hand-over loses the snapshot, nothing else.
-        }
+        // With the function gone since the press the snapshot is lost, nothing else.
+        CDSPFunction* function = BoundFunction();
+        CDevice* device = function != nullptr ? function->GetDevice() : nullptr;
+        if (device != nullptr)
+            device->SetUndo(std::make_unique<CFunctionUndo>(function, std::move(snapshot)));
     }
     dragging_ = false;
     return true;
@@ -46,10 +43,7 @@ bool CHf_Graph::OnLButtonUp(unsigned /*flags*/, QPoint /*point*/) {
 
 void CHf_Graph::SetEnabled(bool enabled) {
     enabled_ = enabled;
-    try {
-        GetFunction()->SetBypass(!enabled);
-    } catch (...) {
-    }
+    if (CDSPFunction* function = BoundFunction()) function->SetBypass(!enabled);
 }
 
 void CHf_Graph::RequestGlide() {
@@ -151,11 +145,8 @@ void CHf_Graph::DrawHandleAt(QPainter& painter, const QColor& colour, int x, int
 
 void CHf_Graph::StartDrag() {
     dragging_ = true;
-    try {
-        SetSnapshot(GetFunction()->Clone());
-    } catch (...) {
-        SetSnapshot(nullptr);
-    }
+    CDSPFunction* function = BoundFunction();
+    SetSnapshot(function != nullptr ? function->Clone() : nullptr);
 }
 
 void CHf_Graph::TrackMenu(const MenuEntries& menu, QPoint point, const CurveCommandSink& window) {

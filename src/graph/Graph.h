@@ -60,7 +60,8 @@ class CHf_Graph {
     virtual bool HitTest(unsigned /*flags*/, QPoint /*point*/) { return false; }
     // Ends a drag: the snapshot goes to the device's undo slot. False without a drag.
     virtual bool OnLButtonUp(unsigned flags, QPoint point);
-    // Stores the flag and sets the function's bypass to its inverse; failures are ignored.
+    // Stores the flag and sets the function's bypass to its inverse (without a function bound,
+    // only the flag).
     virtual void SetEnabled(bool enabled);
     virtual void RequestGlide();
     virtual std::string GetLabel() const { return "    "; }

@@ -207,13 +207,10 @@ void CGraphCtrlBase::OnLeftDown(unsigned flags, QPoint point) {
         flatPressed_ = true;
         flatTracking_ = true;
         flatSnapshot_.reset();
-        if (CHf_EQGraph* eq = FlatCurve()) {
-            try {
-                flatSnapshot_ = eq->GetFunction()->Clone();
-            } catch (...) {
-                // No function bound: nothing to undo to.
-            }
-        }
+        // Without a function bound there is nothing to undo to.
+        CHf_EQGraph* eq = FlatCurve();
+        if (CDSPFunction* function = eq != nullptr ? eq->BoundFunction() : nullptr)
+            flatSnapshot_ = function->Clone();
         repaint(layout_.flat.ToQRect());
     }
 }
@@ -239,13 +236,10 @@ void CGraphCtrlBase::FlattenEqualiser() {
     eq->RequestGlide();
     std::unique_ptr<CDSPFunction> snapshot = std::move(flatSnapshot_);
     if (!snapshot) return;
-    try {
-        CDSPFunction* function = eq->GetFunction();
-        if (CDevice* device = function->GetDevice())
-            device->SetUndo(std::make_unique<CFunctionUndo>(function, std::move(snapshot)));
-    } catch (...) {
-        // A failed hand-over loses the snapshot, nothing else.
-    }
+    // With the function gone since the press the snapshot is lost, nothing else.
+    CDSPFunction* function = eq->BoundFunction();
+    if (CDevice* device = function != nullptr ? function->GetDevice() : nullptr)
+        device->SetUndo(std::make_unique<CFunctionUndo>(function, std::move(snapshot)));
 }
 
 void CGraphCtrlBase::OnRightDown(unsigned flags, QPoint point) {
