@@ -2,6 +2,7 @@
 #include "app/ChildView.h"
 #include "app/CommandIds.h"
 #include "app/DeviceLineupDialog.h"
+#include "app/kit/LostDevice.h"
 #include "app/kit/TrellFamily.h"
 #include "bus/Device.h"
 #include "bus/DeviceState.h"
@@ -9,6 +10,7 @@
 #include "graph/EQGraphCtrl.h"
 #include "graph/TrellGraphCtrl.h"
 #include "model/xover/TrellOwnerLocks.h"
+#include "platform/CorvanixError.h"
 
 namespace {
 constexpr std::uint16_t NO_CLASS = 0xFFFF;  // no device active
@@ -73,10 +75,9 @@ void CChildView::RegisterCommands() {
     });
 
     commands_.OnCommand(ID_MEMORY_DUMP, [this] {
-        try {
+        IgnoreLostDevice(WorkDevice(&system_), "the memory dump", [this] {
             if (CTrellDevice* device = TrellAccess(&system_).Active()) device->MemoryDump();
-        } catch (...) {
-        }
+        });
     });
     commands_.OnUpdate(ID_MEMORY_DUMP, [this](CommandUi& ui) {
         ui.Enable(system_.GetActiveDeviceClass() == DEVICE_CLASS_XO);
@@ -137,8 +138,8 @@ void CChildView::SetEqualizerQ(double q) {
         if (!eqGraph_ || !eqGraph_->GraphicEQCurve()) return;
         try {
             eqGraph_->GraphicEQCurve()->SetQ(q);
-        } catch (...) {
-            return;  // no equaliser bound
+        } catch (const CorvanixError&) {
+            return;  // no equaliser bound to the curve yet
         }
         eqGraph_->update();
     } else if (trellGraph_) {
