@@ -14,9 +14,10 @@ class CSystem;
 // its object and its identity. GUI thread, like the slots it reads.
 class WorkDevice {
   public:
-    // The present device in slot `index` (-1: the active one); none without one.
+    // The device in slot `index` (-1: the active one) when the lookups would find it, present
+    // and valid; none otherwise, so that work for a device not yet checked gives up quietly.
     explicit WorkDevice(const CSystem* system, int index = -1);
-    // `device` in the slot that holds it now; none when no slot holds it.
+    // `device` in the slot that holds it now, on the same terms; none when no slot holds it.
     WorkDevice(const CSystem* system, const CDevice* device);
 
     // True while the same device is still in its slot, valid. False once it has gone (dropped,
