@@ -2,6 +2,7 @@
 #include "app/ChildView.h"
 #include "app/CommandIds.h"
 #include "app/DeviceLineupDialog.h"
+#include "app/kit/LostDevice.h"
 #include "app/kit/TrellFamily.h"
 #include "bus/Device.h"
 #include "bus/DeviceState.h"
@@ -71,10 +72,9 @@ void CChildView::RegisterCommands() {
     });
 
     commands_.OnCommand(ID_MEMORY_DUMP, [this] {
-        try {
+        IgnoreLostDevice(WorkDevice(&system_), "the memory dump", [this] {
             if (CTrellDevice* device = TrellAccess(&system_).Active()) device->MemoryDump();
-        } catch (...) {
-        }
+        });
     });
     commands_.OnUpdate(ID_MEMORY_DUMP, [this](CommandUi& ui) {
         ui.Enable(system_.GetActiveDeviceClass() == DEVICE_CLASS_XO);

@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "app/PresetRightsList.h"
+#include "app/kit/LostDevice.h"
 #include "bus/BusConstants.h"
 #include "bus/Device.h"
 #include "bus/DeviceHold.h"
@@ -68,14 +69,13 @@ void CDeviceOwnerDialog::Fill() {
 void CDeviceOwnerDialog::ApplyToDevice() {
     CDevice* device = device_.Get();
     if (device == nullptr) return;
-    try {
+    IgnoreLostDevice(WorkDevice(system_, device), "writing the preset rights", [&] {
         for (std::size_t i = 0; i < words_.size(); ++i) {
             if (CPreset* preset = device->GetPresetEntry(static_cast<int>(i)))
                 preset->SetFlags(words_[i]);
         }
         device->WritePresetDirectory();
-    } catch (...) {
-    }
+    });
 }
 
 void CDeviceOwnerDialog::OnClearAll() {
@@ -87,11 +87,10 @@ void CDeviceOwnerDialog::OnClearAll() {
     // The question was modal: the device is looked up again.
     if (CDevice* device = device_.Get()) {
         const CDeviceHold hold(device);
-        try {
+        IgnoreLostDevice(WorkDevice(system_, device), "clearing every preset", [&] {
             device->ClearAllPresets();
             device->RecallFactoryDefault();
-        } catch (...) {
-        }
+        });
     }
     Fill();
     list_->viewport()->update();
@@ -104,12 +103,10 @@ void CDeviceOwnerDialog::OnRestore() {
         if (CDevice* device = device_.Get()) {
             // Its progress dialog is modal: the device stays until the restore is done.
             const CDeviceHold hold(device);
-            try {
-                // A restore that reaches the end recalls preset 1 itself, muted; one cancelled
-                // or refused leaves the outputs as they are.
-                device->LoadAllFromDisk();
-            } catch (...) {
-            }
+            // A restore that reaches the end recalls preset 1 itself, muted; one cancelled
+            // or refused leaves the outputs as they are.
+            IgnoreLostDevice(WorkDevice(system_, device), "restoring the presets",
+                             [&] { device->LoadAllFromDisk(); });
         }
     }
     reject();
@@ -120,8 +117,6 @@ void CDeviceOwnerDialog::OnBackup() {
     CDevice* device = device_.Get();
     if (device == nullptr) return;
     const CDeviceHold hold(device);
-    try {
-        device->StoreAllToDisk();
-    } catch (...) {
-    }
+    IgnoreLostDevice(WorkDevice(system_, device), "backing up the presets",
+                     [&] { device->StoreAllToDisk(); });
 }

@@ -7,6 +7,7 @@
 #include "app/CommandIds.h"
 #include "app/DeviceTilePainter.h"
 #include "app/ShellMessages.h"
+#include "app/kit/LostDevice.h"
 #include "bus/BusConstants.h"
 #include "bus/Device.h"
 #include "bus/DeviceState.h"
@@ -53,7 +54,8 @@ LResult CDeviceView::OnMessage(const PostedMessage& message) {
 }
 
 void CDeviceView::OnDeviceStatusChanged(WParam wParam, LParam lParam) {
-    try {
+    const WorkDevice mark(device_ ? device_->GetSystem() : nullptr, device_);
+    IgnoreLostDevice(mark, "following a tile's status", [&] {
         if (wParam == 0 && device_ != nullptr) {
             status_ = static_cast<std::uint32_t>(lParam);
             std::uint16_t channel = device_->GetSelectedChannel();
@@ -73,8 +75,7 @@ void CDeviceView::OnDeviceStatusChanged(WParam wParam, LParam lParam) {
                 device_->AcknowledgeChange();
             }
         }
-    } catch (...) {
-    }
+    });
     repaint();
 }
 
@@ -102,7 +103,8 @@ void CDeviceView::mousePressEvent(QMouseEvent* event) {
 }
 
 void CDeviceView::OnLButtonDown(int y) {
-    try {
+    const WorkDevice mark(device_ ? device_->GetSystem() : nullptr, device_);
+    IgnoreLostDevice(mark, "a click on a tile", [&] {
         if (device_ == nullptr || !device_->IsValid()) return;
         const auto index = static_cast<WParam>(index_);
         switch (device_->GetDeviceClass()) {
@@ -119,6 +121,5 @@ void CDeviceView::OnLButtonDown(int y) {
             default:
                 break;
         }
-    } catch (...) {
-    }
+    });
 }

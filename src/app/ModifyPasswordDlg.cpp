@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/kit/LostDevice.h"
 #include "bus/System.h"
 #include "model/xover/TrellDevice.h"
 #include "model/xover/TrellOwnerLocks.h"
@@ -60,11 +61,10 @@ void CModifyPasswordDlg::OnOK() {
         return say(INCORRECT_OLD);
     if (newPassword_->text() != confirm_->text()) return say(NOT_IDENTICAL);
     int result = -1;
-    try {
+    IgnoreLostDevice(WorkDevice(device_.GetSystem(), device), "writing an owner block", [&] {
         result = device->SetOwner(block_, newName_->text().toLatin1().toStdString(),
                                   newPassword_->text().toLatin1().toStdString());
-    } catch (...) {
-    }
+    });
     if (result != 0) return say(NOT_WRITTEN);
     accept();
 }

@@ -8,6 +8,7 @@
 #include "app/DeviceQuestionGate.h"
 #include "app/DeviceView.h"
 #include "app/ShellMessages.h"
+#include "app/kit/LostDevice.h"
 #include "bus/Device.h"
 #include "bus/DeviceHold.h"
 #include "bus/DeviceState.h"
@@ -74,10 +75,9 @@ void COverViewForm::CheckDevicesAtStart() {
     for (int i = 0; i < TILES; ++i) {
         // Held from the lookup on: the worker may replace the slot's object meanwhile.
         if (const auto hold = system->HoldPresentSlot(i)) {
-            try {
+            IgnoreLostDevice(WorkDevice(system, i), "the firmware check at start", [&] {
                 RunDeviceWork(*hold->Device(), [](CDevice& d) { d.CheckFirmware(); });
-            } catch (...) {
-            }
+            });
         }
         // Whatever the slot holds once the check has run.
         tiles_[static_cast<std::size_t>(i)]->SetDevice(system->GetSlot(i));
@@ -138,7 +138,7 @@ LResult COverViewForm::OnDeviceAdded(WParam slot) {
         });
         return 0;
     }
-    try {
+    IgnoreLostDevice(WorkDevice(system, static_cast<int>(slot)), "taking in a new device", [&] {
         // Held from the lookup on: the check runs beside the event loop, and the worker may
         // replace the slot's object meanwhile. Gone again already: only the tile follows.
         const auto hold = system->HoldPresentSlot(static_cast<int>(slot));
@@ -157,8 +157,7 @@ LResult COverViewForm::OnDeviceAdded(WParam slot) {
         }
         EnableWhileDevicesPresent();
         update();
-    } catch (...) {
-    }
+    });
     return 0;
 }
 
@@ -206,15 +205,14 @@ void COverViewForm::OnDspDownload() {
     }
     // No status poll or discovery may run into the download; both resume whatever happens.
     system->SetPolling(false);
-    try {
+    IgnoreLostDevice(WorkDevice(system), "the DSP program download", [&] {
         RunDeviceWork(*system->GetDeviceObject(-1, CLASS_MASK_ALL), [](CDevice& device) {
             device.DownloadDSPFirmware();
             // The processor now holds its factory configuration: the pages show it once the
             // device has read it again, as after its registration.
             if (device.IsPresent() && device.IsValid()) device.ReloadConfiguration();
         });
-    } catch (...) {
-    }
+    });
     system->SetPolling(true);
 }
 

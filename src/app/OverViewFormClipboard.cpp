@@ -9,6 +9,7 @@
 #include "app/OverViewForm.h"
 #include "app/SettingsClipboard.h"
 #include "app/kit/EQFamily.h"
+#include "app/kit/LostDevice.h"
 #include "bus/System.h"
 #include "model/DSPFunction.h"
 #include "model/eq/EQFunctionIds.h"
@@ -115,11 +116,12 @@ bool COverViewForm::IsEqualiserEditable() const {
 
 void COverViewForm::OnCopyFunction(int functionId) {
     if (GetSystem() == nullptr || clipboard_ == nullptr) return;
-    try {
+    const bool copied = IgnoreLostDevice(WorkDevice(GetSystem()), "copying a block", [&] {
         const auto id = static_cast<std::size_t>(functionId);
         clipboard_->SetItem(CopyFunction(*GetSystem(), static_cast<std::uint16_t>(functionId),
                                          FUNCTION_NAMES.at(id)));
-    } catch (...) {
+    });
+    if (!copied) {
         // The clipboard keeps its item; only the equaliser's copy says so.
         if (functionId == eq::FUNC_GRAPHIC_EQ) {
             GetSystem()->GetUi().MessageBox("Copy Eq operation failed.", MessageButtons::Ok,
@@ -130,15 +132,13 @@ void COverViewForm::OnCopyFunction(int functionId) {
 
 void COverViewForm::OnCopyDelay() {
     if (GetSystem() == nullptr || clipboard_ == nullptr) return;
-    try {
-        clipboard_->SetItem(CopyDelay(*GetSystem()));
-    } catch (...) {
-    }
+    IgnoreLostDevice(WorkDevice(GetSystem()), "copying the delay",
+                     [&] { clipboard_->SetItem(CopyDelay(*GetSystem())); });
 }
 
 void COverViewForm::OnCopyAllParametric() {
     if (GetSystem() == nullptr || clipboard_ == nullptr) return;
-    try {
+    IgnoreLostDevice(WorkDevice(GetSystem()), "copying the parametric bands", [&] {
         CClipList list;
         for (int band = 1; band <= PARAMETRIC_BANDS; ++band) {
             list.push_back(
@@ -147,13 +147,12 @@ void COverViewForm::OnCopyAllParametric() {
         auto item = std::make_unique<CClipboardItem>();
         item->Set(std::move(list), CLIP_EQ_LIST, "All Parameteric");
         clipboard_->SetItem(std::move(item));
-    } catch (...) {
-    }
+    });
 }
 
 void COverViewForm::OnCopyAllAbove() {
     if (GetSystem() == nullptr || clipboard_ == nullptr) return;
-    try {
+    IgnoreLostDevice(WorkDevice(GetSystem()), "copying every block", [&] {
         CClipList list;
         for (const std::uint16_t id : ALL_ABOVE_ORDER) {
             list.push_back(CopyFunction(*GetSystem(), id, FUNCTION_NAMES.at(id)));
@@ -162,8 +161,7 @@ void COverViewForm::OnCopyAllAbove() {
         auto item = std::make_unique<CClipboardItem>();
         item->Set(std::move(list), CLIP_EQ_LIST, "All");
         clipboard_->SetItem(std::move(item));
-    } catch (...) {
-    }
+    });
 }
 
 void COverViewForm::OnPasteSettings() {
@@ -178,8 +176,9 @@ void COverViewForm::OnPasteSettings() {
         } else {
             PasteOne(*system, *item);
         }
-    } catch (...) {
-        // What was pasted before the failure stays applied.
+    } catch (const CorvanixError&) {
+        // The item may name a block this device lacks, or the device went away meanwhile:
+        // either way the paste stops there and says so; what went before stays applied.
         system->GetUi().MessageBox(PASTE_FAILED, MessageButtons::Ok, MessageIcon::Exclamation);
     }
 }

@@ -13,6 +13,7 @@
 #include "app/ThreeButtonDialog.h"
 #include "app/kit/EQFamily.h"
 #include "app/kit/FamilyAccess.h"
+#include "app/kit/LostDevice.h"
 #include "app/kit/TrellFamily.h"
 #include "bus/Device.h"
 #include "bus/DeviceHold.h"
@@ -257,10 +258,9 @@ void CPresetForm::OnRecall() {
     if (!row) return;
     const int choice = AskRecall(RECALL_QUESTION);
     if (choice != 2 && choice != 3) return;
-    try {
+    IgnoreLostDevice(WorkDevice(GetSystem()), "recalling a preset", [&] {
         if (CDevice* device = Device()) device->RecallPreset(*row + 1, choice == 2);
-    } catch (...) {
-    }
+    });
 }
 
 void CPresetForm::OnStore() {
@@ -269,7 +269,7 @@ void CPresetForm::OnStore() {
     if (!row || device == nullptr) return;
     CStorePresetDlg dialog(*device, *row, this);
     if (runDialog_(dialog) != QDialog::Accepted) return;
-    try {
+    IgnoreLostDevice(WorkDevice(GetSystem()), "storing a preset", [&] {
         device = Device();  // the dialog ran an event loop
         CPreset* preset = device ? device->GetPresetEntry(*row) : nullptr;
         if (preset == nullptr) return;
@@ -282,26 +282,24 @@ void CPresetForm::OnStore() {
             item->setText(1, DescriptionOf(*preset));
         // A preset just stored can be recalled, cleared and saved at once.
         SetRowButtons();
-    } catch (...) {
-    }
+    });
 }
 
 void CPresetForm::OnClear() {
     const std::optional<int> row = SelectedRow();
     if (!row || !AskYesNo(CLEAR_QUESTION)) return;
-    try {
+    IgnoreLostDevice(WorkDevice(GetSystem()), "clearing a preset", [&] {
         CDevice* device = Device();
         if (device == nullptr) return;
         device->ClearPreset(*row + 1);
         if (CPreset* preset = device->GetPresetEntry(*row)) preset->SetUsed(false);
-    } catch (...) {
-    }
+    });
     LoadFromDevice();
 }
 
 void CPresetForm::OnClearAll() {
     if (!AskYesNo(CLEAR_ALL_QUESTION)) return;
-    try {
+    IgnoreLostDevice(WorkDevice(GetSystem()), "clearing every preset", [&] {
         CDevice* device = Device();
         if (device == nullptr) return;
         device->ClearAllPresets();
@@ -309,8 +307,7 @@ void CPresetForm::OnClearAll() {
         for (int i = 1; i < static_cast<int>(device->GetPresetCount()); ++i) {
             if (CPreset* preset = device->GetPresetEntry(i)) preset->SetUsed(false);
         }
-    } catch (...) {
-    }
+    });
     LoadFromDevice();
 }
 
@@ -320,14 +317,13 @@ void CPresetForm::OnStoreToDisk() {
         Beep();
         return;
     }
-    try {
+    IgnoreLostDevice(WorkDevice(GetSystem()), "saving a preset to disk", [&] {
         if (CDevice* device = Device()) {
             // Beside the event loop, so that the transfer's progress window paints.
             const CDeviceHold hold(device);
             RunBesideEventLoop([device, preset = *row + 1] { device->StorePresetToDisk(preset); });
         }
-    } catch (...) {
-    }
+    });
 }
 
 void CPresetForm::OnRecallFromDisk() {
@@ -338,7 +334,7 @@ void CPresetForm::OnRecallFromDisk() {
         Beep();
         return;
     }
-    try {
+    IgnoreLostDevice(WorkDevice(GetSystem()), "loading a preset from disk", [&] {
         if (CDevice* device = Device()) {
             // Beside the event loop, so that the transfer's progress window paints.
             const CDeviceHold hold(device);
@@ -346,22 +342,19 @@ void CPresetForm::OnRecallFromDisk() {
                 if (device->RecallPresetFromDisk(preset)) device->RecallPreset(preset, muted);
             });
         }
-    } catch (...) {
-    }
+    });
 }
 
 void CPresetForm::OnStoreAllToDisk() {
-    try {
+    IgnoreLostDevice(WorkDevice(GetSystem()), "saving every preset to disk", [&] {
         if (CDevice* device = Device()) device->StoreAllToDisk();
-    } catch (...) {
-    }
+    });
 }
 
 void CPresetForm::OnLoadAllFromDisk() {
     if (!AskYesNo(LOAD_ALL_QUESTION)) return;
-    try {
+    IgnoreLostDevice(WorkDevice(GetSystem()), "loading every preset from disk", [&] {
         CDevice* device = Device();
         if (device != nullptr && device->LoadAllFromDisk()) device->RecallFactoryDefault();
-    } catch (...) {
-    }
+    });
 }

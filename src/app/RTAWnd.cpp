@@ -6,6 +6,7 @@
 
 #include "app/ShellMessages.h"
 #include "app/kit/FamilyAccess.h"
+#include "app/kit/LostDevice.h"
 #include "bus/BusConstants.h"
 #include "bus/Device.h"
 #include "bus/SerialMessage.h"
@@ -31,14 +32,15 @@ int SourceOfTap(std::uint32_t tap) {
     return 0;
 }
 
+// Null unless an equaliser is active: the analyser listens to equalisers only.
 CRoutingFunction* ActiveRouting(const CSystem* system) {
-    if (system == nullptr) return nullptr;
-    try {
-        return dynamic_cast<CRoutingFunction*>(
-            system->GetFunction(-1, 0xFFFF, eq::FUNC_ROUTING, DEVICE_CLASS_EQ));
-    } catch (...) {
-        return nullptr;
-    }
+    CDevice* device = FindDevice(system, -1, DEVICE_CLASS_EQ);
+    if (device == nullptr) return nullptr;
+    CRoutingFunction* routing = nullptr;
+    IgnoreLostDevice(WorkDevice(system, device), "looking up the analyser's routing", [&] {
+        routing = dynamic_cast<CRoutingFunction*>(device->GetFunction(0xFFFF, eq::FUNC_ROUTING));
+    });
+    return routing;
 }
 }  // namespace
 
@@ -104,10 +106,8 @@ LResult CRTAWnd::OnActiveDeviceChanged(WParam index) {
     // Every equaliser made active gets the stored release time.
     if (const CDevice* device = FindDevice(system_, static_cast<int>(index), DEVICE_CLASS_EQ)) {
         channelMode_ = device->GetSelectedChannel();
-        try {
-            SetReleaseMode(levels_.GetReleaseMode());
-        } catch (...) {
-        }
+        IgnoreLostDevice(WorkDevice(system_, device), "sending the analyser's release time",
+                         [this] { SetReleaseMode(levels_.GetReleaseMode()); });
     }
     return 0;
 }
@@ -153,10 +153,9 @@ void CRTAWnd::OnCommand(int id) {
     if (id >= ID_SOURCE_FIRST && id < ID_SOURCE_FIRST + 3) {
         source_ = id - ID_SOURCE_FIRST;
         if (CRoutingFunction* routing = ActiveRouting(system_)) {
-            try {
+            IgnoreLostDevice(WorkDevice(system_), "choosing the analyser's source", [&] {
                 routing->SetAnalyzerSource(TAP_WORDS[static_cast<std::size_t>(source_)]);
-            } catch (...) {
-            }
+            });
         }
     } else if (id >= ID_RELEASE_FIRST && id < ID_RELEASE_FIRST + 4) {
         SetReleaseMode(id - ID_RELEASE_FIRST);

@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "app/kit/EQFamily.h"
+#include "app/kit/LostDevice.h"
 #include "bus/BusConstants.h"
 #include "bus/System.h"
 #include "bus/WindowMessages.h"
@@ -89,10 +90,9 @@ void CAES_EBUForm::OnOutputRate(int rate) {
     if (device_ == nullptr) return;
     CEQDevice* device = EQAccess(GetSystem()).At(registeredIndex_);
     if (device != device_) return;
-    try {
+    IgnoreLostDevice(WorkDevice(GetSystem(), device), "sending the AES/EBU output rate", [&] {
         device->GetEQState()->SetAESSampleRate(static_cast<std::uint16_t>(rate));
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 QRect CAES_EBUForm::LampRect(int lamp) const {

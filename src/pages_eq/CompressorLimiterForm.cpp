@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "app/Floater.h"
+#include "app/kit/LostDevice.h"
 #include "bus/System.h"
 #include "bus/WindowMessages.h"
 #include "controls/SegmentMeter.h"
@@ -201,13 +202,12 @@ void CCompressorLimiterFrom::SendToDevice() {
     const auto& b = function->bands;
     bands_[1].graph->SetCurve(b[1].kneeStart, b[1].kneeEnd, b[1].ratio, function->linked);
     bands_[0].graph->SetCurve(b[0].kneeStart, b[0].kneeEnd, b[0].ratio, function->linked);
-    try {
+    // Without the device the function keeps the values; the page shows what the user set.
+    IgnoreLostDevice(WorkDevice(GetSystem()), "sending the compressor", [&] {
         // In step with the on check already, whose click switches it.
         function->SetBypass(!IsOn());
         function->Send();
-    } catch (const std::exception&) {
-        // The function keeps the values; the page shows what the user set.
-    }
+    });
     if (!IsOn()) LoadFromDevice();
 }
 
@@ -220,10 +220,8 @@ void CCompressorLimiterFrom::OnSlider(int band, CompressorParam param) {
 void CCompressorLimiterFrom::OnOnOff() {
     CCompressorFunction* function = Function();
     if (function == nullptr) return;
-    try {
-        function->SetBypass(!IsOn());
-    } catch (const std::exception&) {
-    }
+    IgnoreLostDevice(WorkDevice(GetSystem()), "switching the compressor",
+                     [&] { function->SetBypass(!IsOn()); });
 }
 
 void CCompressorLimiterFrom::OnDefaultSettings() {

@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "app/kit/EQFamily.h"
+#include "app/kit/LostDevice.h"
 #include "bus/System.h"
 #include "controls/ControlMessages.h"
 #include "controls/NumEdit.h"
@@ -186,11 +187,9 @@ void CDelayForm::SetTemperature(double celsius, bool redisplay) {
 void CDelayForm::SendDelay() {
     CEQDeviceState* state = EQAccess(GetSystem()).State();
     if (state == nullptr) return;
-    try {
-        state->SetDelay(samples_, !on_->isChecked());
-    } catch (const std::exception&) {
-        // The state keeps the value; the page shows what the user set.
-    }
+    // Without the device the state keeps the value; the page shows what the user set.
+    IgnoreLostDevice(WorkDevice(GetSystem()), "sending the delay",
+                     [&] { state->SetDelay(samples_, !on_->isChecked()); });
 }
 
 void CDelayForm::OnEditChanged(int id) {

@@ -10,6 +10,7 @@
 
 #include "app/DeviceReadout.h"
 #include "app/kit/EQFamily.h"
+#include "app/kit/LostDevice.h"
 #include "bus/System.h"
 #include "pages_eq/EQFormControls.h"
 #include "platform/qt/DialogUnits.h"
@@ -74,26 +75,20 @@ CDeviceSetupForm::CDeviceSetupForm(QWidget* parent)
 
     connect(micGain_, &QButtonGroup::idClicked, this, [this](int gain) {
         if (CEQDeviceState* state = State()) {
-            try {
-                state->SetMicGain(static_cast<std::uint16_t>(gain));
-            } catch (const std::exception&) {
-            }
+            IgnoreLostDevice(WorkDevice(GetSystem()), "sending the microphone gain",
+                             [&] { state->SetMicGain(static_cast<std::uint16_t>(gain)); });
         }
     });
     connect(phantom_, &QCheckBox::clicked, this, [this](bool on) {
         if (CEQDeviceState* state = State()) {
-            try {
-                state->SetPhantomPower(on);
-            } catch (const std::exception&) {
-            }
+            IgnoreLostDevice(WorkDevice(GetSystem()), "switching the phantom power",
+                             [&] { state->SetPhantomPower(on); });
         }
     });
     connect(groundLift_, &QCheckBox::clicked, this, [this](bool on) {
         if (CEQDeviceState* state = State()) {
-            try {
-                state->SetGroundLift(on);
-            } catch (const std::exception&) {
-            }
+            IgnoreLostDevice(WorkDevice(GetSystem()), "switching the ground lift",
+                             [&] { state->SetGroundLift(on); });
         }
     });
     timer_ = new QTimer(this);
@@ -194,13 +189,12 @@ void CDeviceSetupForm::SendLevels() {
     }
     CEQDeviceState* state = State();
     if (state == nullptr) return;
-    try {
+    // Without the device the state keeps the values; the page shows what the user set.
+    IgnoreLostDevice(WorkDevice(GetSystem()), "sending the levels", [&] {
         state->SetLevels(words[0], static_cast<std::uint32_t>(nominal_[0]), words[1],
                          static_cast<std::uint32_t>(nominal_[1]), words[2],
                          static_cast<std::uint32_t>(nominal_[2]));
-    } catch (const std::exception&) {
-        // The state keeps the values; the page shows what the user set.
-    }
+    });
 }
 
 void CDeviceSetupForm::OnTimer() {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/kit/LostDevice.h"
 #include "model/PassFilterFunction.h"
 #include "model/ShelvingFunction.h"
 
@@ -51,7 +52,7 @@ template <class Function, class Setting>
 void CFilterPairForm<Function, Setting>::LoadFromDevice() {
     // The glide's own change messages must not move a box under the user's mouse.
     if (boxes_.IsAnyHeld()) return;
-    try {
+    const bool shown = IgnoreLostDevice(WorkDevice(GetSystem()), "loading the filters", [&] {
         Filters filters{};
         for (int i = 0; i < FILTERS; ++i) filters[At(i)] = Filter(i);
         for (const Function* function : filters) {
@@ -72,17 +73,16 @@ void CFilterPairForm<Function, Setting>::LoadFromDevice() {
             std::lock_guard lock(targetsMutex_);
             targets_.settings = loaded;
         }
-    } catch (...) {
-        EnableForm(false);
-    }
+    });
+    if (!shown) EnableForm(false);
 }
 
 template <class Function, class Setting>
 auto CFilterPairForm<Function, Setting>::FindFilters() const -> std::optional<Filters> {
     Filters filters{};
-    try {
-        for (int i = 0; i < FILTERS; ++i) filters[At(i)] = Filter(i);
-    } catch (...) {
+    if (!IgnoreLostDevice(WorkDevice(GetSystem()), "looking up the filters", [&] {
+            for (int i = 0; i < FILTERS; ++i) filters[At(i)] = Filter(i);
+        })) {
         return std::nullopt;
     }
     for (const Function* function : filters) {
@@ -93,11 +93,9 @@ auto CFilterPairForm<Function, Setting>::FindFilters() const -> std::optional<Fi
 
 template <class Function, class Setting>
 void CFilterPairForm<Function, Setting>::SwitchFilter(Function& function, bool on) {
-    try {
-        function.SetBypass(!on);
-    } catch (...) {
-        // Not reported; the device keeps its state.
-    }
+    // Not reported; a device gone meanwhile keeps its state.
+    IgnoreLostDevice(WorkDevice(function.GetSystem(), function.GetDevice()), "switching a filter",
+                     [&] { function.SetBypass(!on); });
 }
 
 template <class Function, class Setting>

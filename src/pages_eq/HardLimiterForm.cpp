@@ -5,6 +5,7 @@
 #include <QSlider>
 #include <exception>
 
+#include "app/kit/LostDevice.h"
 #include "bus/System.h"
 #include "bus/WindowMessages.h"
 #include "controls/SegmentMeter.h"
@@ -74,10 +75,8 @@ CHardLimiterFrom::CHardLimiterFrom(QWidget* parent)
     connect(releaseUpDown_, &CUpDownCtrl::Scrolled, this, [this] { SendToDevice(); });
     connect(on_, &QCheckBox::clicked, this, [this](bool on) {
         if (CHardLimiterFunction* function = Function()) {
-            try {
-                function->SetBypass(!on);
-            } catch (const std::exception&) {
-            }
+            IgnoreLostDevice(WorkDevice(GetSystem()), "switching the system limiter",
+                             [&] { function->SetBypass(!on); });
         }
     });
 }
@@ -110,13 +109,12 @@ void CHardLimiterFrom::SendToDevice() {
     function->threshold = thresholdUpDown_->Pos();
     function->release = releaseUpDown_->Pos();
     ShowTexts();
-    try {
+    // Without the device the function keeps the values; the page shows what the user set.
+    IgnoreLostDevice(WorkDevice(GetSystem()), "sending the system limiter", [&] {
         // In step with the on check already, whose click switches it.
         function->SetBypass(!on_->isChecked());
         function->Send();
-    } catch (const std::exception&) {
-        // The function keeps the values; the page shows what the user set.
-    }
+    });
 }
 
 void CHardLimiterFrom::OnLiveData(const MemBlock& reply) {

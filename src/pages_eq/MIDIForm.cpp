@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "app/kit/FamilyAccess.h"
+#include "app/kit/LostDevice.h"
 #include "bus/BusConstants.h"
 #include "bus/System.h"
 #include "controls/SpinValueCtrl.h"
@@ -69,10 +70,9 @@ void CMIDIForm::LoadFromDevice() {
 
 void CMIDIForm::SendMidiChannel(int row) {
     if (row < 0 || row >= MIDI_ROWS) return;
-    try {
+    // Without the device the row shows what the user set.
+    IgnoreLostDevice(WorkDevice(GetSystem(), row), "sending a MIDI channel", [&] {
         StoreMidiChannel(GetSystem(), row,
                          static_cast<int>(boxes_[static_cast<std::size_t>(row)]->GetValue()));
-    } catch (const std::exception&) {
-        // The state keeps the value; the row shows what the user set.
-    }
+    });
 }

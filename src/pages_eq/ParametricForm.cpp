@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLabel>
 
+#include "app/kit/LostDevice.h"
 #include "bus/WindowMessages.h"
 #include "controls/SpinValueCtrl.h"
 #include "model/ParametricFunction.h"
@@ -100,9 +101,10 @@ CParametricFunction* CParametricForm::Band(int band) const {
 void CParametricForm::LoadFromDevice() {
     for (int band = 1; band <= PARAMETRIC_BANDS; ++band) {
         const auto i = static_cast<std::size_t>(band - 1);
-        try {
+        // A device gone meanwhile leaves the band showing what it shows.
+        IgnoreLostDevice(WorkDevice(GetSystem()), "loading a parametric band", [&] {
             const CParametricFunction* function = Band(band);
-            if (function == nullptr) continue;
+            if (function == nullptr) return;
             double frequency = 0.0;
             double gain = 0.0;
             double q = 0.0;
@@ -112,9 +114,7 @@ void CParametricForm::LoadFromDevice() {
             q_[i]->SetValue(q);
             bandwidth_[i]->SetValue(BandwidthBoxForQ(q));
             checks_[i]->setChecked(!function->IsBypassed());
-        } catch (...) {
-            // The device went away: the band keeps what it shows.
-        }
+        });
     }
 }
 
@@ -136,24 +136,21 @@ void CParametricForm::OnCommand(int id) {
             SendBand(control->band);
             break;
         case ParametricRole::OnOff:
-            try {
+            IgnoreLostDevice(WorkDevice(GetSystem()), "switching a parametric band", [&] {
                 if (CParametricFunction* function = Band(control->band)) {
                     function->SetBypass(!checks_[i]->isChecked());
                 }
-            } catch (...) {
-                // A failed switch is not reported; the device keeps its state.
-            }
+            });
             break;
     }
 }
 
 void CParametricForm::SendBand(int band) {
     const auto i = static_cast<std::size_t>(band - 1);
-    try {
+    // Without the device the boxes keep the values the user set.
+    IgnoreLostDevice(WorkDevice(GetSystem()), "sending a parametric band", [&] {
         if (CParametricFunction* function = Band(band)) {
             function->SetParams(frequency_[i]->GetValue(), gain_[i]->GetValue(), q_[i]->GetValue());
         }
-    } catch (...) {
-        // The boxes keep the values the user set.
-    }
+    });
 }

@@ -7,6 +7,7 @@
 #include "app/MainFrame.h"
 #include "app/ShellMessages.h"
 #include "app/kit/EQFamily.h"
+#include "app/kit/LostDevice.h"
 #include "bus/Device.h"
 #include "bus/SerialMessage.h"
 #include "bus/System.h"
@@ -113,16 +114,14 @@ void CSynopticForm::OnBlockMessage(std::uint32_t message, LParam function) {
     const std::optional<Channel> channel = EQChannel(CEQDevice::EditedChannel(mode_));
     const CDSPFunction* f = nullptr;
     int id = 0;
-    try {
+    IgnoreLostDevice(WorkDevice(GetSystem()), "finding a changed block", [&] {
         for (int k = 0; k < FUNCTION_BLOCKS && f == nullptr; ++k) {
             if (const CDSPFunction* block = access.Function(*channel, k); block == named) {
                 f = block;
                 id = k;
             }
         }
-    } catch (...) {
-        return;
-    }
+    });
     if (f == nullptr) return;
     toggles_[static_cast<std::size_t>(id)]->SetCheck(!f->IsBypassed());
     if (message == UWM_COMPRESSOR_CHANGED) ShowBandMode();
@@ -173,21 +172,19 @@ void CSynopticForm::OnBlockClicked(int id) {
     const CEQDevice* device = access.Active();
     if (device == nullptr) return;
     const std::optional<Channel> channel = EQChannel(device->EditedChannel());
-    try {
+    // Without the device the toggle keeps its new picture.
+    IgnoreLostDevice(WorkDevice(GetSystem()), "switching a block", [&] {
         if (CDSPFunction* f = access.Function(*channel, id))
             f->SetBypass(!toggles_[static_cast<std::size_t>(id)]->GetCheck());
-    } catch (...) {
-        // The toggle keeps its new picture.
-    }
+    });
     ShowBlockButtons();
 }
 
 void CSynopticForm::OnDelayClicked() {
     if (CEQDeviceState* state = EQAccess(GetSystem()).State()) {
-        try {
+        IgnoreLostDevice(WorkDevice(GetSystem()), "switching the delay", [&] {
             state->SetDelay(state->GetDelay(), !toggles_[DELAY_TOGGLE]->GetCheck());
-        } catch (...) {
-        }
+        });
     }
     ShowBlockButtons();
 }
@@ -208,7 +205,8 @@ void CSynopticForm::OnStereoToggled() {
     if (system == nullptr) return;
     const std::uint16_t index = system->GetActiveDevice(nullptr);
     if (index == DEVICE_INDEX_NONE) return;
-    try {
+    // Without the device the toggle keeps its picture; the next load shows the device.
+    IgnoreLostDevice(WorkDevice(system, index), "switching stereo", [&] {
         if (!toggles_[STEREO_TOGGLE]->GetCheck()) {
             system->SetActiveDevice(index, 0, false);
             return;
@@ -221,9 +219,7 @@ void CSynopticForm::OnStereoToggled() {
         }
         system->SetActiveDevice(index, 2, *direction);
         SetStereoLinks(inputSelector_->GetSelected() == eqsyn::INPUT_MIC_SIDE ? 3u : 0u);
-    } catch (...) {
-        // The toggle keeps its picture; the next load shows the device.
-    }
+    });
 }
 
 void CSynopticForm::OnDisplayLineEdited() {
@@ -231,11 +227,10 @@ void CSynopticForm::OnDisplayLineEdited() {
     CEQDeviceState* state = EQAccess(GetSystem()).State();
     if (state == nullptr) return;
     // What the user typed, as the device's 8-bit text (the edits take Latin-1 only).
-    try {
+    IgnoreLostDevice(WorkDevice(GetSystem()), "sending the display lines", [&] {
         state->SetDisplayLines(line1_->text().left(16).toLatin1().toStdString(),
                                line2_->text().left(16).toLatin1().toStdString());
-    } catch (...) {
-    }
+    });
 }
 
 bool CSynopticForm::Ask() { return ask_ && ask_(ARE_YOU_SURE); }
@@ -272,15 +267,14 @@ void CSynopticForm::OnInputSelected() {
     const int chosen = inputSelector_->GetSelected();
     const int old = input_;
     input_ = chosen;
-    try {
+    // Without the device, straight to the repaint.
+    IgnoreLostDevice(WorkDevice(GetSystem()), "selecting the input", [&] {
         const std::uint32_t link = eqsyn::LinkForInput(mode_, link_, chosen);
         DropLevel(eqsyn::DropsBothChannels(old, chosen));
         SetStereoLinks(link);
         if (CEQDeviceState* state = EQAccess(GetSystem()).State())
             state->SetAESInput(chosen == eqsyn::INPUT_AES);
-    } catch (...) {
-        // Straight to the repaint.
-    }
+    });
     ShowInputHighlights();
     UpdateRouteColours();
 }
@@ -293,19 +287,18 @@ void CSynopticForm::OnSourceSelected() {
         return;
     }
     source_ = sourceSelector_->GetSelected();
-    try {
+    IgnoreLostDevice(WorkDevice(GetSystem()), "selecting the source", [&] {
         if (inUse) DropLevel(false);
         if (CEQDeviceState* state = EQAccess(GetSystem()).State())
             state->SetInputSource(eqsyn::SourceCode(source_));
-    } catch (...) {
-    }
+    });
     UpdateRouteColours();
 }
 
 void CSynopticForm::ToggleNoise() {
     if (!noise_ && !Ask()) return;
     noise_ = !noise_;
-    try {
+    IgnoreLostDevice(WorkDevice(GetSystem()), "switching the pink noise", [&] {
         DropLevel(false);
         const EQAccess access(GetSystem());
         if (const CEQDevice* device = access.Active()) {
@@ -315,8 +308,7 @@ void CSynopticForm::ToggleNoise() {
                 if (noise_) pink->Send();
             }
         }
-    } catch (...) {
-    }
+    });
     ShowHighlightColour();
     ShowInputHighlights();
     UpdateRouteColours();

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <cmath>
 
+#include "app/kit/LostDevice.h"
 #include "bus/System.h"
 #include "bus/WindowMessages.h"
 #include "controls/ControlMessages.h"
@@ -182,11 +183,9 @@ void CTrellDelayForm::ChangeTemperature(double celsius) {
 void CTrellDelayForm::SendDelayTemperature() {
     CTrellDeviceState* state = TrellAccess(GetSystem()).State();
     if (state == nullptr) return;
-    try {
-        state->SetDelayTemperature(Tenths(temperature_));
-    } catch (...) {
-        // The page keeps the temperature; the device shows its own until the next send.
-    }
+    // Without the device the page keeps the temperature for the next send.
+    IgnoreLostDevice(WorkDevice(GetSystem()), "sending the delay temperature",
+                     [&] { state->SetDelayTemperature(Tenths(temperature_)); });
 }
 
 void CTrellDelayForm::SetUnit(DelayUnit unit) {
@@ -196,10 +195,8 @@ void CTrellDelayForm::SetUnit(DelayUnit unit) {
     ShowInputs();
     CTrellDeviceState* state = TrellAccess(GetSystem()).State();
     if (state == nullptr) return;
-    try {
-        state->SetDelayUnit(static_cast<std::uint32_t>(unit));
-    } catch (...) {
-    }
+    IgnoreLostDevice(WorkDevice(GetSystem()), "sending the delay unit",
+                     [&] { state->SetDelayUnit(static_cast<std::uint32_t>(unit)); });
 }
 
 void CTrellDelayForm::ShowInputs() {
@@ -220,10 +217,8 @@ void CTrellDelayForm::SetInputDelay(int input, std::int64_t samples) {
     const TrellAccess access(GetSystem());
     const auto channel = Channel::Input(input, TRELL_SLOTS);
     if (auto* delay = access.Function<CTrellDelayFunction>(*channel, xo::FUNC_DELAY)) {
-        try {
-            delay->SetDelay(s);
-        } catch (...) {
-        }
+        IgnoreLostDevice(WorkDevice(GetSystem()), "sending an input delay",
+                         [&] { delay->SetDelay(s); });
     }
     // The outputs' totals follow the input.
     for (int j = 0; j < OUTPUTS; ++j) {
@@ -284,13 +279,12 @@ void CTrellDelayForm::OnOutputDelayChanged(int output) {
     row->GetValues(d, a);
     const TrellAccess access(GetSystem());
     const auto channel = Channel::Output(output, TRELL_SLOTS);
-    try {
+    IgnoreLostDevice(WorkDevice(GetSystem()), "sending an output delay", [&] {
         if (auto* delay = access.Function<CTrellDelayFunction>(*channel, xo::FUNC_DELAY))
             delay->SetDelay(static_cast<std::int32_t>(d));
         if (auto* align = access.Function<CTrellDelayLink>(*channel, xo::FUNC_ALIGN_DELAY))
             align->SetAlignDelay(a);
-    } catch (...) {
-    }
+    });
     row->SetValues(d, a, TotalOf(output, d, a));
 }
 

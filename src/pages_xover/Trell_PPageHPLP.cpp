@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include "app/kit/LostDevice.h"
 #include "bus/WindowMessages.h"
 #include "controls/SpinValueCtrl.h"
 #include "model/xover/TrellOwnerLocks.h"
@@ -154,11 +155,10 @@ void CTrell_PPageHPLP::OnCommand(int id) {
     for (int f = HIGH; f <= LOW; ++f) {
         const Ids& ids = IDS[static_cast<std::size_t>(f)];
         if (id != ids.on) continue;
-        try {
+        IgnoreLostDevice(WorkDevice(GetSystem()), "switching a pass filter", [&] {
             functions[static_cast<std::size_t>(f)]->SetBypass(
                 !parts_[static_cast<std::size_t>(f)].on->isChecked());
-        } catch (...) {
-        }
+        });
         return;
     }
     // Type, slope or frequency: read the radios, apply the type's slope rule, then glide.

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/RectEdges.h"
+#include "app/kit/LostDevice.h"
 #include "bus/WindowMessages.h"
 #include "graph/AncientEQView.h"
 #include "graph/SystemGraphicEQLink.h"
@@ -45,11 +46,9 @@ void CTrell_PPageInEQ::OnActiveDeviceChanged(unsigned index) {
 
 void CTrell_PPageInEQ::OnClicked() {
     if (CDSPFunction* eq = Function<CDSPFunction>(xo::FUNC_GRAPHIC_EQ)) {
-        try {
-            eq->SetBypass(!on_->isChecked());
-        } catch (...) {
-            // The device keeps its state; the next load shows it.
-        }
+        // A device gone meanwhile keeps its state; the next load shows it.
+        IgnoreLostDevice(WorkDevice(GetSystem()), "switching the graphic equaliser",
+                         [&] { eq->SetBypass(!on_->isChecked()); });
     }
 }
 

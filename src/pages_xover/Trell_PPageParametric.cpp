@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <cmath>
 
+#include "app/kit/LostDevice.h"
 #include "bus/WindowMessages.h"
 #include "controls/SpinValueCtrl.h"
 #include "model/FilterDesign.h"
@@ -126,10 +127,8 @@ void CTrell_PPageParametric::OnCommand(int id) {
             SendBand(k);
         } else if (id == OnId(k)) {
             if (auto* band = Function<CTrellParametricFunction>(xo::FUNC_PARAMETRIC + k - 1)) {
-                try {
-                    band->SetBypass(!OnCheck(k)->isChecked());
-                } catch (...) {
-                }
+                IgnoreLostDevice(WorkDevice(GetSystem()), "switching a parametric band",
+                                 [&] { band->SetBypass(!OnCheck(k)->isChecked()); });
             }
         }
     }
@@ -138,10 +137,9 @@ void CTrell_PPageParametric::OnCommand(int id) {
 void CTrell_PPageParametric::SendBand(int k) {
     auto* band = Function<CTrellParametricFunction>(xo::FUNC_PARAMETRIC + k - 1);
     if (band == nullptr) return;
-    try {
+    // A band whose device has gone keeps what it had; the next load shows it.
+    IgnoreLostDevice(WorkDevice(GetSystem()), "sending a parametric band", [&] {
         band->SetParams(FrequencyBox(k)->GetValue(), GainBox(k)->GetValue(), QBox(k)->GetValue(),
                         std::max(FormCombo(k)->currentIndex(), 0));
-    } catch (...) {
-        // The band keeps what it had; the next load shows it.
-    }
+    });
 }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include "app/kit/LostDevice.h"
 #include "bus/WindowMessages.h"
 #include "controls/SpinValueCtrl.h"
 #include "model/ShelvingFunction.h"
@@ -160,14 +161,13 @@ void CTrell_PPageShelving::OnCommand(int id) {
         }
         case ID_BASS_ON:
         case ID_TREBLE_ON:
-            try {
+            IgnoreLostDevice(WorkDevice(GetSystem()), "switching a shelf", [&] {
                 if (id == ID_BASS_ON) {
                     bass->SetBypass(!bassOn_->isChecked());
                 } else {
                     treble->SetBypass(!trebleOn_->isChecked());
                 }
-            } catch (...) {
-            }
+            });
             return;
         default:
             return;

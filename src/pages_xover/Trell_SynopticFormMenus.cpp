@@ -4,6 +4,7 @@
 #include "app/DeviceRef.h"
 #include "app/OwnerPasswordDlg.h"
 #include "app/SettingsClipboard.h"
+#include "app/kit/LostDevice.h"
 #include "app/kit/TrellFamily.h"
 #include "bus/System.h"
 #include "pages_xover/PresetOwnerDlg.h"
@@ -47,10 +48,9 @@ bool StorePresetOwnerLocks(const CDeviceRef& owned, const CPresetOwnerDlg& dialo
     }
     device->SetGlobalLocks(dialog.FillGlobalLocks(oldGlobal));
     int result = -1;
-    try {
-        result = device->SetOwner(OWNER, device->GetOwnerName(OWNER), password);
-    } catch (...) {
-    }
+    IgnoreLostDevice(
+        WorkDevice(owned.GetSystem(), device), "storing the preset owner's locks",
+        [&] { result = device->SetOwner(OWNER, device->GetOwnerName(OWNER), password); });
     if (result == 0) return true;
     device->SetGlobalLocks(oldGlobal);
     for (int i = 0; i < CPresetOwnerState::INPUTS; ++i)

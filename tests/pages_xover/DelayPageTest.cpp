@@ -3,7 +3,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "BlockEditorSupport.h"
 #include "StripTestSupport.h"
@@ -163,6 +166,65 @@ TEST_F(DelayPage, TotalsNeedExactlyOneFeedingInput) {
     Flush();
     page_->LoadFromDevice();
     EXPECT_EQ(page_->OutputRow(0)->TotalShown().value, "-------");
+}
+
+// An input's delay entered as the user enters it moves the totals of the outputs that input
+// feeds by that much, under the default routing and under one the device reports, and leaves
+// every other output's total alone.
+TEST_F(DelayPage, AnInputsDelayReachesTheTotalsOfTheOutputsItFeeds) {
+    Open();
+    page_->SetUnit(DelayUnit::Samples);
+    // Own delays and aligns on every output, so that a total is more than the input's delay.
+    for (int j = 0; j < 8; ++j) {
+        CTrellOutputDelayCtrl& row = *page_->OutputRow(j);
+        row.DelaySpin()->Up()->click();
+        for (int k = 0; k <= j; ++k) row.AlignSpin()->Up()->click();
+    }
+    Flush();
+    struct Step {
+        const char* name;
+        std::uint32_t routing;  // 0: the page's routing as it is
+        int input;
+        const char* typed;
+        std::int64_t samples;
+        std::vector<int> fed;
+    };
+    const Step steps[] = {
+        // The default routing: A feeds outputs 1 and 2, C feeds 5 and 6.
+        {"A by default", 0, 0, "250", 250, {0, 1}},
+        {"C by default", 0, 2, "40", 40, {4, 5}},
+        // Rerouted: B feeds outputs 1, 3 and 8, A 2 and 4, C 5 and 6, D 7.
+        {"B rerouted", 0x28441212, 1, "7", 7, {0, 2, 7}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.routing != 0) {
+            State().SetRouting(step.routing);
+            Flush();
+            page_->LoadFromDevice();
+        }
+        std::array<std::int64_t, 8> before{};
+        for (int j = 0; j < 8; ++j)
+            before[static_cast<std::size_t>(j)] = page_->OutputRow(j)->Total();
+        CNumEdit& edit = *page_->InputEdit(step.input);
+        Type(edit, QString::fromLatin1(step.typed));
+        Press(edit, Qt::Key_Return);
+        const auto expectTotals = [&](const char* when) {
+            for (int j = 0; j < 8; ++j) {
+                const bool fed = std::find(step.fed.begin(), step.fed.end(), j) != step.fed.end();
+                ASSERT_NE(before[static_cast<std::size_t>(j)], NO_TOTAL) << "output " << j + 1;
+                EXPECT_EQ(page_->OutputRow(j)->Total(),
+                          before[static_cast<std::size_t>(j)] + (fed ? step.samples : 0))
+                    << "output " << j + 1 << ", " << when;
+            }
+        };
+        // At once, and still once what was posted meanwhile has been handled.
+        expectTotals("at once");
+        Flush();
+        expectTotals("after the events");
+        EXPECT_EQ(page_->InputDelay(step.input), static_cast<std::uint32_t>(step.samples));
+        EXPECT_EQ(State().GetDelay(step.input), step.samples);
+    }
 }
 
 TEST_F(DelayPage, TemperatureStepsAndEntriesReachTheDevice) {

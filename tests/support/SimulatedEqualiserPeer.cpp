@@ -130,6 +130,18 @@ PtyPeer::Reply SimulatedEqualiserPeer::Answer(const PtyPeer::Frame& frame) {
         if (opcode == OP_EQ_LEVELS) state(52, {payload(0)});
         if (opcode == OP_EQ_AES_INPUT) state(54, {payload(0), payload(1)});
         if (opcode == OP_EQ_MIDI_CHANNEL) state(57, {payload(0)});
+        if (opcode == OP_EQ_CHANNEL_MODE) {
+            // Linking copies one channel onto the other (0: the first onto the second); the
+            // state block keeps the mode, as the device reports it when read again.
+            if (payload(0) == 2) {
+                if (payload(1) == 0) {
+                    Copy(CHANNEL0_IMAGE, CHANNEL1_IMAGE, IMAGE_WORDS);
+                } else {
+                    Copy(CHANNEL1_IMAGE, CHANNEL0_IMAGE, IMAGE_WORDS);
+                }
+            }
+            state(6, {payload(0)});
+        }
         // The download-done frames are sent without waiting and never answered.
         if (opcode == OP_DSP_DOWNLOAD_DONE) return {};
     }

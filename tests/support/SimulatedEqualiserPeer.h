@@ -16,7 +16,8 @@
 // status), answers memory reads and writes, applies section writes and bypass switches to its
 // channels' configuration images, takes scattered directory writes, and stores and recalls
 // presets between the configuration images and state block and the preset areas; the state
-// setters (state words, levels, delay, AES/EBU input, MIDI channel) write their state words.
+// setters (state words, levels, delay, AES/EBU input, MIDI channel) write their state words, and
+// the channel mode is kept in the state block, linking copies one channel's image onto the other.
 //
 // Threads: the peer's thread serves the frames; the accessors may be called from any thread.
 class SimulatedEqualiserPeer {
