@@ -15,6 +15,7 @@ class CHf_ParGraphBase : public CHf_Graph {
         double gain;
         double q;
         int formFlag;
+        bool operator==(const Targets&) const = default;
     };
     static constexpr double kMinFrequency = 20.0;
     static constexpr double kMaxFrequency = 19108.5;

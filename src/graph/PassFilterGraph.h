@@ -15,6 +15,7 @@ class CHf_PassFilterGraph : public CHf_Graph {
         int slope;
         int type;
         double frequency;
+        bool operator==(const Targets&) const = default;
     };
 
     void Init() override;
