@@ -1,7 +1,6 @@
 #include "controls/GainSlider.h"
 
 #include <QPainter>
-#include <chrono>
 
 namespace {
 constexpr int FACE = 245;
@@ -9,7 +8,6 @@ constexpr int FACE_WIDTH = 23;
 constexpr int FACE_HEIGHT = 177;
 constexpr int KNOB_WIDTH = 23;
 constexpr int KNOB_HEIGHT = 21;
-constexpr std::chrono::milliseconds SENDER_POLL{250};
 }  // namespace
 
 CGainSlider::CGainSlider(QWidget* parent)
@@ -17,20 +15,17 @@ CGainSlider::CGainSlider(QWidget* parent)
                  GainSliderLayout(FACE_WIDTH, FACE_HEIGHT, KNOB_WIDTH, KNOB_HEIGHT)) {}
 
 CGainSlider::~CGainSlider() {
-    run_ = false;
-    changed_.Set();
     // Unbounded: the thread may be inside a send, which reaches the link and the edit.
-    if (sender_.joinable()) sender_.join();
+    sender_.Stop();
 }
 
 void CGainSlider::Initialize(std::shared_ptr<GainLink> link) {
-    if (sender_.joinable()) return;
+    if (sender_.IsRunning()) return;
     link_ = std::move(link);
     const std::optional<double> gain = link_ ? link_->ReadGain() : std::nullopt;
     value_ = RoundToTenth(gain.value_or(0.0));
     update();
-    run_ = true;
-    sender_ = std::thread([this] { SenderLoop(); });
+    sender_.Start();
 }
 
 void CGainSlider::SetValue(double v) {
@@ -44,10 +39,7 @@ long CGainSlider::OnGainChanged() {
     return 0;
 }
 
-bool CGainSlider::IsBusy() const {
-    std::lock_guard lock(mutex_);
-    return pending_ || sending_;
-}
+bool CGainSlider::IsBusy() const { return sender_.IsBusy(); }
 
 double CGainSlider::DragValue(QPoint press, QPoint now) const {
     return GainSliderDragValue(dragStartValue_, press.y(), now.y());
@@ -68,38 +60,8 @@ void CGainSlider::OnPartReleased() {
 
 void CGainSlider::Report() {
     if (!edit_) return;
-    {
-        std::lock_guard lock(mutex_);
-        pendingEdit_ = edit_;
-        pendingValue_ = value_;
-        pending_ = true;
-    }
-    changed_.Set();
-}
-
-void CGainSlider::SenderLoop() {
-    while (run_) {
-        if (!changed_.WaitFor(SENDER_POLL)) continue;
-        changed_.Reset();
-        if (!run_) break;
-        std::shared_ptr<GainEdit> edit;
-        double value = 0.0;
-        {
-            std::lock_guard lock(mutex_);
-            if (!pending_) continue;
-            edit = std::move(pendingEdit_);
-            value = pendingValue_;
-            pending_ = false;
-            sending_ = true;
-        }
-        try {
-            edit->SendGain(value);
-        } catch (...) {
-            // The device may have gone; the next change tries again.
-        }
-        std::lock_guard lock(mutex_);
-        sending_ = false;
-    }
+    // A failed send is dropped (the device may have gone); the next change tries again.
+    sender_.Post([edit = edit_, value = value_] { edit->SendGain(value); });
 }
 
 void CGainSlider::DrawReadout(QPainter& painter, const FaderReadout& readout) {

@@ -1,13 +1,10 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "controls/FaderBase.h"
 #include "controls/GainLink.h"
-#include "platform/Event.h"
+#include "platform/CoalescingWorker.h"
 
 // The equaliser block diagram's level control: -80 to +10 dB on a linear scale (1.6 pixels
 // per dB). It writes the gain itself through a sender thread, which merges changes made
@@ -15,7 +12,7 @@
 // hands it the device's gain changes (OnGainChanged). No message goes to the parent.
 //
 // Threads: the widget lives on the GUI thread; the sender thread only takes the latest
-// (edit, value) pair, under a lock, and sends it. The destructor joins the thread before
+// (edit, value) pair and sends it. The destructor joins the thread before
 // anything it can reach is freed.
 class CGainSlider : public CFaderBase {
     Q_OBJECT
@@ -46,8 +43,6 @@ class CGainSlider : public CFaderBase {
     void DrawReadout(QPainter& painter, const FaderReadout& readout) override;
 
   private:
-    void SenderLoop();
-
     std::shared_ptr<GainLink> link_;
     // The edit of the current press; kept until the next press so that a double-click snap
     // goes to the same device.
@@ -55,14 +50,5 @@ class CGainSlider : public CFaderBase {
     bool undoPending_ = false;
     double dragStartValue_ = 0.0;
 
-    // Shared with the sender thread, under mutex_.
-    mutable std::mutex mutex_;
-    std::shared_ptr<GainEdit> pendingEdit_;
-    double pendingValue_ = 0.0;
-    bool pending_ = false;
-    bool sending_ = false;
-
-    std::atomic<bool> run_{false};
-    Event changed_{true, false};
-    std::thread sender_;
+    CoalescingWorker sender_;
 };

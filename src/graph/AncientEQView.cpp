@@ -2,7 +2,6 @@
 
 #include <QMouseEvent>
 #include <QString>
-#include <chrono>
 
 #include "bus/BusConstants.h"
 #include "bus/System.h"
@@ -11,7 +10,6 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds SENDER_POLL{250};
 constexpr int FIRST_REPEAT_MS = 1000;
 constexpr int NEXT_REPEAT_MS = 25;
 
@@ -40,10 +38,8 @@ CAncientEQView::~CAncientEQView() {
 }
 
 void CAncientEQView::StopWorker() {
-    run_ = false;
-    changed_.Set();
     // Unbounded: the thread may be inside a send, which reaches the edit and its device.
-    if (sender_.joinable()) sender_.join();
+    sender_.Stop();
 }
 
 GraphicEQLink* CAncientEQView::EnsureLink() {
@@ -54,11 +50,10 @@ GraphicEQLink* CAncientEQView::EnsureLink() {
 }
 
 void CAncientEQView::StartWorker() {
-    if (sender_.joinable()) return;
+    if (sender_.IsRunning()) return;
     EnsureLink();
     if (link_ && link_->HasActiveDevice()) LoadFromDevice();
-    run_ = true;
-    sender_ = std::thread([this] { SenderLoop(); });
+    sender_.Start();
     if (system_ != nullptr) {
         system_->AddView(&target_);
         registered_ = true;
@@ -66,7 +61,7 @@ void CAncientEQView::StartWorker() {
 }
 
 void CAncientEQView::StartWorker(std::shared_ptr<GraphicEQLink> link) {
-    if (sender_.joinable()) return;
+    if (sender_.IsRunning()) return;
     link_ = std::move(link);
     StartWorker();
 }
@@ -241,37 +236,10 @@ void CAncientEQView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void CAncientEQView::Report() {
     if (!edit_) return;
-    {
-        std::lock_guard lock(mutex_);
-        pendingEdit_ = edit_;
-        pendingGains_ = gains_;
-        pending_ = true;
-    }
-    changed_.Set();
+    // A failed send is dropped (the device may have gone); the next change tries again.
+    sender_.Post([this, edit = edit_, gains = gains_] { SendToDevice(*edit, gains); });
 }
 
 void CAncientEQView::SendToDevice(GraphicEQEdit& edit, const EQViewGains& gains) {
     edit.SendGains(gains);
-}
-
-void CAncientEQView::SenderLoop() {
-    while (run_) {
-        if (!changed_.WaitFor(SENDER_POLL)) continue;
-        changed_.Reset();
-        if (!run_) break;
-        std::shared_ptr<GraphicEQEdit> edit;
-        EQViewGains gains{};
-        {
-            std::lock_guard lock(mutex_);
-            if (!pending_) continue;
-            edit = std::move(pendingEdit_);
-            gains = pendingGains_;
-            pending_ = false;
-        }
-        try {
-            SendToDevice(*edit, gains);
-        } catch (...) {
-            // The device may have gone; the next change tries again.
-        }
-    }
 }

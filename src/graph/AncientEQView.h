@@ -3,16 +3,13 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "bus/NotifyTarget.h"
 #include "graph/AncientEQViewMath.h"
 #include "graph/GraphicEQLink.h"
-#include "platform/Event.h"
+#include "platform/CoalescingWorker.h"
 #include "platform/qt/MessageWindow.h"
 
 class CSystem;
@@ -22,10 +19,10 @@ class CSystem;
 // bands, drawing a line), stepped by arrows with auto-repeat or reset by a double click.
 //
 // Threads: the widget and its gains live on the GUI thread. Each change hands a copy of the 30
-// gains, with the edit of the press that made it, to the sender thread under a lock; the
-// sender writes the latest copy to that edit's function, so changes faster than the bus are
-// merged and an edit never reaches a device activated after it began. The destructor joins the
-// sender before anything it can reach is freed.
+// gains, with the edit of the press that made it, to the sender thread; the sender writes the
+// latest copy to that edit's function, so changes faster than the bus are merged and an edit
+// never reaches a device activated after it began. The destructor joins the sender before
+// anything it can reach is freed.
 //
 // Messages: the view registers itself with the device manager when it starts and handles the
 // active-device change, its function's change and the device-state change itself; it removes
@@ -104,7 +101,6 @@ class CAncientEQView : public MessageWindow<QWidget> {
     void PressArrow(int band, bool up);
     // Hands the current gains to the sender thread.
     void Report();
-    void SenderLoop();
     void DrawBand(QPainter& painter, int band) const;
     void DrawDbCaptions(QPainter& painter) const;
 
@@ -135,13 +131,5 @@ class CAncientEQView : public MessageWindow<QWidget> {
     int highlighted_ = 0;
     QTimer repeat_;
 
-    // Shared with the sender thread, under mutex_.
-    std::mutex mutex_;
-    std::shared_ptr<GraphicEQEdit> pendingEdit_;
-    EQViewGains pendingGains_{};
-    bool pending_ = false;
-
-    std::atomic<bool> run_{false};
-    Event changed_{true, false};
-    std::thread sender_;
+    CoalescingWorker sender_;
 };

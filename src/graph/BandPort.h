@@ -11,6 +11,7 @@ struct BandValues {
     double gain;
     double q;
     int formFlag;
+    bool operator==(const BandValues&) const = default;
 };
 
 // What a parametric band's curve needs of the function it is bound to. Each family implements

@@ -151,25 +151,21 @@ void CHf_ParGraphBase::Glide() {
         CDSPFunction& function = *GetFunction();
         Targets current{};
         ReadParams(function, current);
-        for (int step = 0; step < kMaxGlideSteps; ++step) {
-            const Targets target = GetTargets();
-            if (!StillBoundTo(function)) break;
-            if (current.frequency == target.frequency && current.gain == target.gain &&
-                current.q == target.q && (!crossover_ || current.formFlag == target.formFlag))
-                break;
-            WriteParams(function, {StepRatioLimited(target.frequency, current.frequency, 1.25),
-                                   StepDifferenceLimited(target.gain, current.gain, 3.0), target.q,
-                                   target.formFlag});
-            Targets now{};
-            ReadParams(function, now);
-            Recompute(function);
-            // A function that rounds or clamps may never reach the target: stop when it no
-            // longer moves.
-            const bool stalled = now.frequency == current.frequency && now.gain == current.gain &&
-                                 now.q == current.q && now.formFlag == current.formFlag;
-            current = now;
-            if (stalled) break;
-        }
+        GlideToward(
+            current,
+            [&]() -> std::optional<Targets> {
+                const Targets target = GetTargets();
+                if (!StillBoundTo(function)) return std::nullopt;
+                return target;
+            },
+            [&](const Targets& step) {
+                WriteParams(function, step);
+                Targets now{};
+                ReadParams(function, now);
+                Recompute(function);
+                return now;
+            },
+            kMaxGlideSteps);
     } catch (...) {
     }
 }

@@ -98,24 +98,21 @@ void CHf_PassFilterGraph::Glide() {
         CDSPFunction& function = *GetFunction();
         Targets current{};
         ReadParams(function, current);
-        for (int step = 0; step < kMaxGlideSteps; ++step) {
-            const Targets target = GetTargets();
-            if (!StillBoundTo(function)) break;
-            if (current.frequency == target.frequency && current.type == target.type &&
-                current.slope == target.slope)
-                break;
-            WriteParams(function, {target.slope, target.type,
-                                   StepRatioLimited(target.frequency, current.frequency, 1.25)});
-            Targets now{};
-            ReadParams(function, now);
-            Recompute(function);
-            // A function that rounds or clamps may never reach the target: stop when it no
-            // longer moves.
-            const bool stalled = now.frequency == current.frequency && now.type == current.type &&
-                                 now.slope == current.slope;
-            current = now;
-            if (stalled) break;
-        }
+        GlideToward(
+            current,
+            [&]() -> std::optional<Targets> {
+                const Targets target = GetTargets();
+                if (!StillBoundTo(function)) return std::nullopt;
+                return target;
+            },
+            [&](const Targets& step) {
+                WriteParams(function, step);
+                Targets now{};
+                ReadParams(function, now);
+                Recompute(function);
+                return now;
+            },
+            kMaxGlideSteps);
     } catch (...) {
     }
 }

@@ -9,6 +9,7 @@ struct PassFilterValues {
     int slope;
     int type;
     double frequency;
+    bool operator==(const PassFilterValues&) const = default;
 };
 
 // What a pass-filter curve needs of the function it is bound to. Each family implements it

@@ -163,3 +163,13 @@ double StepDifferenceLimited(double target, double current, double step) {
     if (target - current < -step) return current - step;
     return target;
 }
+
+double GlideFrequency(double target, double current) {
+    if (!std::isfinite(current) || !(current > 0.0) || !(target > 0.0)) return target;
+    return StepRatioLimited(target, current, kGlideFrequencyRatio);
+}
+
+double GlideGain(double target, double current) {
+    if (!std::isfinite(current) || !std::isfinite(target)) return target;
+    return StepDifferenceLimited(target, current, kGlideGainStep);
+}

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstddef>
 #include <numbers>
+#include <optional>
 #include <span>
+#include <type_traits>
 
 #include "graph/ResponseTables.h"
 #include "model/FilterDesign.h"
@@ -84,3 +86,51 @@ inline double LevelDb(Complex h) {
 // it lies more than d (> 0) away, then current plus or minus d.
 double StepRatioLimited(double target, double current, double ratio);
 double StepDifferenceLimited(double target, double current, double step);
+
+// The glide rule. A glide moves a filter from what it holds toward the values asked for, one
+// bounded step at a time, each step sent as it is made: a frequency by at most a factor
+// kGlideFrequencyRatio, a gain by at most kGlideGainStep dB; every other value (type, order, Q,
+// form) is taken with the first step. A current value a ratio cannot step from (not finite, or a
+// frequency of zero or below, which a ratio never leaves) goes straight to its target, as does a
+// frequency toward a target of zero or below and a gain toward one that is not finite.
+inline constexpr double kGlideFrequencyRatio = 1.25;
+inline constexpr double kGlideGainStep = 3.0;
+// More than the longest glide over any box's range (20 Hz to 20 kHz takes 31 steps), so that
+// only a target that keeps moving meets it; such a glide ends there and the next request resumes.
+inline constexpr int kGlideStepLimit = 64;
+
+double GlideFrequency(double target, double current);
+double GlideGain(double target, double current);
+
+// One step from `current` toward `target`, for any set of values with a `frequency` and
+// optionally a `gain`; the rest is copied from the target.
+template <class Values>
+Values NextGlideStep(const Values& current, const Values& target) {
+    Values next = target;
+    next.frequency = GlideFrequency(target.frequency, current.frequency);
+    if constexpr (requires { next.gain; }) next.gain = GlideGain(target.gain, current.gain);
+    return next;
+}
+
+// Glides `current` toward the values `target()` gives before each step (a std::optional; none
+// ends the glide: the edit has moved elsewhere), handing each step to `send`. A `send` that
+// returns values reports what the filter holds after the step: the glide goes on from there and
+// ends when it no longer moves (a filter that rounds or clamps may never reach the target).
+// Ends when the values equal the target, or after `limit` steps. Returns the steps sent.
+template <class Values, class Target, class Send>
+int GlideToward(Values current, Target&& target, Send&& send, int limit = kGlideStepLimit) {
+    for (int step = 0; step < limit; ++step) {
+        const auto goal = target();
+        if (!goal || *goal == current) return step;
+        const Values next = NextGlideStep(current, *goal);
+        if constexpr (std::is_void_v<std::invoke_result_t<Send&, const Values&>>) {
+            send(next);
+            current = next;
+        } else {
+            const Values held = send(next);
+            if (held == current) return step + 1;
+            current = held;
+        }
+    }
+    return limit;
+}

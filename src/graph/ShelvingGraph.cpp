@@ -102,24 +102,21 @@ void CHf_ShelvingGraph::Glide() {
         CShelvingFunction& shelf = Shelf();
         Targets current{};
         shelf.GetParams(current.frequency, current.gain, current.order);
-        for (int step = 0; step < kMaxGlideSteps; ++step) {
-            const Targets target = GetTargets();
-            if (!StillBoundTo(shelf)) break;
-            if (current.frequency == target.frequency && current.gain == target.gain &&
-                current.order == target.order)
-                break;
-            shelf.SetParams(StepRatioLimited(target.frequency, current.frequency, 1.25),
-                            StepDifferenceLimited(target.gain, current.gain, 3.0), target.order);
-            Targets now{};
-            shelf.GetParams(now.frequency, now.gain, now.order);
-            Recompute(shelf);
-            // A function that clamps or rounds may never reach the target: stop when it no
-            // longer moves.
-            const bool stalled = now.frequency == current.frequency && now.gain == current.gain &&
-                                 now.order == current.order;
-            current = now;
-            if (stalled) break;
-        }
+        GlideToward(
+            current,
+            [&]() -> std::optional<Targets> {
+                const Targets target = GetTargets();
+                if (!StillBoundTo(shelf)) return std::nullopt;
+                return target;
+            },
+            [&](const Targets& step) {
+                shelf.SetParams(step.frequency, step.gain, step.order);
+                Targets now{};
+                shelf.GetParams(now.frequency, now.gain, now.order);
+                Recompute(shelf);
+                return now;
+            },
+            kMaxGlideSteps);
     } catch (...) {
     }
 }

@@ -13,6 +13,7 @@ class CHf_ShelvingGraph : public CHf_Graph {
         double frequency;
         double gain;
         int order;
+        bool operator==(const Targets&) const = default;
     };
 
     void Init() override;

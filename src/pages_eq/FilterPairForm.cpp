@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/kit/LostDevice.h"
+#include "graph/ResponseMath.h"
 #include "model/PassFilterFunction.h"
 #include "model/ShelvingFunction.h"
 
@@ -45,7 +46,7 @@ CFilterPairForm<Function, Setting>::~CFilterPairForm() {
 template <class Function, class Setting>
 void CFilterPairForm<Function, Setting>::OnInitialUpdate() {
     CEQFilterForm::OnInitialUpdate();
-    if (GetSystem() != nullptr) worker_.Start([this] { RunGlide(); });
+    if (GetSystem() != nullptr) worker_.Start();
 }
 
 template <class Function, class Setting>
@@ -69,7 +70,7 @@ void CFilterPairForm<Function, Setting>::LoadFromDevice() {
         // While a glide is on its way the targets stay the user's; otherwise they are what the
         // device holds (not the boxes' rounding of it), so that a later edit of one value
         // glides only that one.
-        if (!worker_.IsGliding()) {
+        if (!worker_.IsBusy()) {
             std::lock_guard lock(targetsMutex_);
             targets_.settings = loaded;
         }
@@ -118,7 +119,7 @@ void CFilterPairForm<Function, Setting>::Retarget(const Filters& filters,
         targets_.filters = filters;
         if (!edit(targets_.settings)) return;
     }
-    worker_.Wake();
+    worker_.Post([this] { RunGlide(); });
 }
 
 template <class Function, class Setting>
@@ -145,7 +146,7 @@ void CFilterPairForm<Function, Setting>::GlideFilter(int index) {
         hold = targets_.hold;
     }
     if (function == nullptr) return;
-    Glide(
+    GlideToward(
         ReadSetting(*function), [&] { return TargetOf(index, function); },
         [&](const Setting& step) { WriteSetting(*function, step); });
 }

@@ -8,9 +8,9 @@
 
 #include "bus/DeviceHold.h"
 #include "pages_eq/EQFilterForm.h"
-#include "pages_eq/GlideSteps.h"
-#include "pages_eq/GlideWorker.h"
+#include "pages_eq/GlideSettings.h"
 #include "pages_eq/ValueBoxWatch.h"
+#include "platform/CoalescingWorker.h"
 
 class CSpinValueCtrl;
 
@@ -37,7 +37,7 @@ class CFilterPairForm : public CEQFilterForm {
     // Shows both filters; while a value box is held it does nothing.
     void LoadFromDevice() override;
 
-    const CGlideWorker& Worker() const { return worker_; }
+    const CoalescingWorker& Worker() const { return worker_; }
 
   protected:
     CFilterPairForm(QWidget* parent, std::initializer_list<std::uint32_t> changeMessages);
@@ -71,7 +71,7 @@ class CFilterPairForm : public CEQFilterForm {
     void GlideFilter(int index);
     std::optional<Setting> TargetOf(int index, const Function* function) const;
 
-    CGlideWorker worker_;
+    CoalescingWorker worker_;
     CValueBoxWatch boxes_;
     mutable std::mutex targetsMutex_;
     Targets targets_;  // under targetsMutex_

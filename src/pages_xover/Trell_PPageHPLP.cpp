@@ -85,9 +85,7 @@ void CTrell_PPageHPLP::OnInitControls() {
     }
 }
 
-void CTrell_PPageHPLP::OnStarted() {
-    worker_.Start([this] { Glide(); });
-}
+void CTrell_PPageHPLP::OnStarted() { worker_.Start(); }
 
 bool CTrell_PPageHPLP::IsChangeMessage(std::uint32_t message) const {
     return message == UWM_HIGH_PASS_CHANGED || message == UWM_LOW_PASS_CHANGED;
@@ -180,7 +178,7 @@ void CTrell_PPageHPLP::OnCommand(int id) {
         std::swap(job_, job);
     }
     // The job replaced goes here, outside the lock: its hold may be the device's last.
-    worker_.Wake();
+    worker_.Post([this] { Glide(); });
 }
 
 void CTrell_PPageHPLP::Glide() {

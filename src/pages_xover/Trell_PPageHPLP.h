@@ -8,6 +8,7 @@
 #include "pages_xover/TrellGlide.h"
 #include "pages_xover/TrellPropertyPage.h"
 #include "pages_xover/TrellSheetLogic.h"
+#include "platform/CoalescingWorker.h"
 
 class CSpinValueCtrl;
 class CTrellPassFilterFunction;
@@ -78,5 +79,5 @@ class CTrell_PPageHPLP : public CTrellPropertyPage {
     std::array<Part, 2> parts_{};
     std::mutex mutex_;
     Job job_;  // under mutex_
-    CTrellGlideWorker worker_;
+    CoalescingWorker worker_;
 };

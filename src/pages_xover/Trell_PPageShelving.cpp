@@ -87,9 +87,7 @@ void CTrell_PPageShelving::OnInitControls() {
     CheckSlope(*trebleSlope_, 1);
 }
 
-void CTrell_PPageShelving::OnStarted() {
-    worker_.Start([this] { Glide(); });
-}
+void CTrell_PPageShelving::OnStarted() { worker_.Start(); }
 
 bool CTrell_PPageShelving::IsChangeMessage(std::uint32_t message) const {
     return message == UWM_BASS_CHANGED || message == UWM_TREBLE_CHANGED;
@@ -156,7 +154,7 @@ void CTrell_PPageShelving::OnCommand(int id) {
                 std::swap(job_, job);
             }
             // The job replaced goes here, outside the lock: its hold may be the device's last.
-            worker_.Wake();
+            worker_.Post([this] { Glide(); });
             return;
         }
         case ID_BASS_ON:

@@ -6,6 +6,7 @@
 #include "bus/DeviceHold.h"
 #include "pages_xover/TrellGlide.h"
 #include "pages_xover/TrellPropertyPage.h"
+#include "platform/CoalescingWorker.h"
 
 class CShelvingFunction;
 class CSpinValueCtrl;
@@ -79,5 +80,5 @@ class CTrell_PPageShelving : public CTrellPropertyPage {
 
     std::mutex mutex_;
     Job job_;  // under mutex_
-    CTrellGlideWorker worker_;
+    CoalescingWorker worker_;
 };

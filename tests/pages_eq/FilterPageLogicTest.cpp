@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "controls/ValueBoxMath.h"
+#include "graph/ResponseMath.h"
 #include "model/FilterDesign.h"
-#include "pages_eq/GlideSteps.h"
+#include "pages_eq/GlideSettings.h"
 #include "pages_eq/ParametricLogic.h"
 #include "pages_eq/PassSlopeRules.h"
 
@@ -80,7 +81,7 @@ TEST(ParametricBoxes, QAndBandwidthFollowEachOther) {
 template <class Setting>
 std::vector<Setting> Frames(const Setting& from, const Setting& to) {
     std::vector<Setting> sent;
-    Glide(
+    GlideToward(
         from, [&] { return std::optional<Setting>(to); },
         [&](const Setting& step) { sent.push_back(step); });
     return sent;
@@ -138,28 +139,28 @@ TEST(GlideFrames, EndsAfterABoundedNumberOfStepsAndFollowsAMovingTarget) {
     // A target that runs away faster than the glide: the glide still ends.
     double target = 100.0;
     int sends = 0;
-    const int steps = Glide(
+    const int steps = GlideToward(
         ShelfSetting{100, 0, 2},
         [&] {
             target *= 2.0;
             return std::optional<ShelfSetting>({target, 0, 2});
         },
         [&](const ShelfSetting&) { ++sends; });
-    EXPECT_EQ(steps, MAX_GLIDE_STEPS);
-    EXPECT_EQ(sends, MAX_GLIDE_STEPS);
+    EXPECT_EQ(steps, kGlideStepLimit);
+    EXPECT_EQ(sends, kGlideStepLimit);
     // The longest glide over a box's range fits well inside the bound.
     EXPECT_LT(Frames(ShelfSetting{20, -30, 2}, {20000, 16, 1}).size(),
-              static_cast<std::size_t>(MAX_GLIDE_STEPS));
+              static_cast<std::size_t>(kGlideStepLimit));
     // A target taken elsewhere ends the glide at once.
     int calls = 0;
-    EXPECT_EQ(Glide(
+    EXPECT_EQ(GlideToward(
                   ShelfSetting{100, 0, 2}, [] { return std::optional<ShelfSetting>(); },
                   [&](const ShelfSetting&) { ++calls; }),
               0);
     EXPECT_EQ(calls, 0);
     // A target that moves during the glide is followed from where the glide is.
     std::vector<ShelfSetting> sent;
-    Glide(
+    GlideToward(
         ShelfSetting{100, 0, 2},
         [&] {
             return std::optional<ShelfSetting>({sent.size() < 2 ? 1000.0 : 100.0, 0, 2});

@@ -40,7 +40,7 @@ class HPLPPage : public FilterPageTest {
         return s;
     }
     void WaitForGlide() {
-        ASSERT_TRUE(WaitUntil([&] { return !page_->Worker().IsGliding(); }));
+        ASSERT_TRUE(WaitUntil([&] { return !page_->Worker().IsBusy(); }));
         Flush();
     }
     QAbstractButton* Type(Pass pass, int t) const { return page_->Types(pass)->button(t); }
@@ -166,7 +166,7 @@ TEST_F(HPLPPage, ChecksSwitchEachFilterAtOnce) {
     EXPECT_FALSE(Bypassed(12));
     EXPECT_TRUE(Bypassed(11));
     EXPECT_FALSE(Function(Pass::Low)->IsBypassed());
-    EXPECT_FALSE(page_->Worker().IsGliding());
+    EXPECT_FALSE(page_->Worker().IsBusy());
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ class ShelvingPage : public FilterPageTest {
     }
     // Until the glide the edits woke has sent its last step.
     void WaitForGlide() {
-        ASSERT_TRUE(WaitUntil([&] { return !page_->Worker().IsGliding(); }));
+        ASSERT_TRUE(WaitUntil([&] { return !page_->Worker().IsBusy(); }));
         Flush();
     }
     static PackedSection Packed(bool high, const ShelfSetting& s) {
@@ -151,7 +151,7 @@ TEST_F(ShelvingPage, ChecksSwitchTheBypassAtOnceAndLeaveTheValues) {
     EXPECT_TRUE(Bypassed(14));
     EXPECT_TRUE(Function(Shelf::Treble)->IsBypassed());
     EXPECT_EQ(ImageFloats<5>(TREBLE_INDEX), before);
-    EXPECT_FALSE(page_->Worker().IsGliding()) << "a check wakes no glide";
+    EXPECT_FALSE(page_->Worker().IsBusy()) << "a check wakes no glide";
     EXPECT_TRUE(SectionWrites<5>(TREBLE_INDEX, mark).empty());
     Click(page_->OnOff(Shelf::Treble));
     EXPECT_FALSE(Bypassed(14));

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <limits>
 #include <vector>
 
+#include "graph/ResponseMath.h"
 #include "pages_xover/TrellGlide.h"
-#include "support/TestDeadline.h"
 
 namespace {
 
@@ -127,7 +126,7 @@ TEST(Glide, AGlideEndsAfterABoundedNumberOfSteps) {
             return PassValues{0, 2, goal};
         },
         [&](const PassValues&) { ++sends; }, [&] { return sends < RUNAWAY; });
-    EXPECT_EQ(sends, static_cast<std::size_t>(MAX_GLIDE_STEPS));
+    EXPECT_EQ(sends, static_cast<std::size_t>(kGlideStepLimit));
     // 20 Hz to 20 kHz, the widest range, ends well within the bound.
     sends = 0;
     GlidePass(
@@ -137,21 +136,6 @@ TEST(Glide, AGlideEndsAfterABoundedNumberOfSteps) {
         },
         [&](const PassValues&) { ++sends; }, [] { return true; });
     EXPECT_EQ(sends, 31u);
-}
-
-TEST(Glide, WorkerRunsAGlidePerWakeAndJoinsOnStop) {
-    std::atomic<int> glides{0};
-    Event done{false, false};
-    CTrellGlideWorker worker;
-    worker.Start([&] {
-        ++glides;
-        done.Set();
-    });
-    worker.Wake();
-    ASSERT_TRUE(done.WaitFor(TEST_DEADLINE));
-    worker.Stop();
-    EXPECT_FALSE(worker.IsRunning());
-    EXPECT_EQ(glides.load(), 1);
 }
 
 }  // namespace
