@@ -48,7 +48,7 @@ class LinkedFilterPages : public FilterPageTest, public ::testing::WithParamInte
     // Until the glide the edit woke has sent its last step.
     template <class Page>
     void WaitForGlide(const Page& page) {
-        ASSERT_TRUE(WaitUntil([&] { return !page.Worker().IsGliding(); }));
+        ASSERT_TRUE(WaitUntil([&] { return !page.Worker().IsBusy(); }));
         Flush();
     }
     std::vector<std::uint16_t> Section(std::uint32_t image, const Edit& edit) const {
