@@ -61,10 +61,12 @@ void CChildView::CreateViews(CommandRouter& router, QMenu& serialPortMenu) {
     overview_->SetSystem(&system_);
     overview_->SetQuestionGate(questionGate_);
     overview_->SetClipboard(clipboard_);
+    overview_->SetFamilyPorts(pages_ ? &pages_->Ports() : nullptr);
     overview_->setGeometry(ToWidget(OVERVIEW_RECT));
     overview_->show();
     CreateGraph();
-    analyser_ = std::make_unique<CRTAThread>(this, ToWidget(ANALYSER_RECT), &system_);
+    analyser_ = std::make_unique<CRTAThread>(this, ToWidget(ANALYSER_RECT), &system_,
+                                             pages_ ? &pages_->Ports().analyserSources : nullptr);
     analyser_->InitInstance();
     ShowAnalyser();
     guestView_ = new CGraphicEQView(&system_, this);

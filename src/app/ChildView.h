@@ -131,7 +131,9 @@ class CChildView : public MessageWindow<QFrame> {
     void OnDeviceOwnerSettings();
     void OnOwnerPassword(int block);
     // True also when the active device's locks cannot be read.
-    bool IsActiveTrellLocked(int item) const;
+    // Whether the active device holds the lock; a device without owner locks counts as
+    // locked.
+    bool IsActiveDeviceLocked(DeviceLock lock) const;
 
     COverViewForm* overview_ = nullptr;
     CEQGraphCtrl* eqGraph_ = nullptr;        // a child; deleted by CreateGraph and with the window

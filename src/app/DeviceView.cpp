@@ -92,7 +92,7 @@ void CDeviceView::paintEvent(QPaintEvent* /*event*/) {
     painter.setFont(font_);
     painter.setBackgroundMode(Qt::TransparentMode);
     if (device_ && device_->IsPresent()) {
-        DeviceTilePainter(colors).DrawTile(painter, *device_, r, selected_);
+        DeviceTilePainter(colors, tiles_).DrawTile(painter, *device_, r, selected_);
     }
 }
 

@@ -56,6 +56,7 @@ void COverViewForm::OnInitialUpdate() {
     system->AddView(&target_);
     for (int i = 0; i < TILES; ++i) {
         auto* tile = new CDeviceView(i, *this, this);
+        tile->SetTilePorts(ports_ ? &ports_->tiles : nullptr);
         tile->setGeometry(TileRect(size(), i));
         tile->show();
         tiles_[static_cast<std::size_t>(i)] = tile;

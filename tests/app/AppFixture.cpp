@@ -7,6 +7,8 @@
 #include "ShellDevices.h"
 #include "app/DeviceView.h"
 #include "app/OverViewForm.h"
+#include "pages_eq/EQShellPorts.h"
+#include "pages_xover/TrellShellPorts.h"
 
 std::unique_ptr<ProgressSink> ShellUiServices::OpenScanProgress() {
     bool shown = false;
@@ -22,7 +24,12 @@ std::unique_ptr<ProgressSink> ShellUiServices::OpenScanProgress() {
     return FakeUiServices::OpenScanProgress();
 }
 
-AppFixture::AppFixture() = default;
+AppFixture::AppFixture() {
+    // The families' tiles, owner locks and services, as the program registers them; pages only
+    // where a test registers them.
+    RegisterTrellShellPorts(pages_.Ports());
+    RegisterEQShellPorts(pages_.Ports());
+}
 
 AppFixture::~AppFixture() { app_.reset(); }
 

@@ -75,7 +75,7 @@ class AppFixture : public ::testing::Test {
     std::atomic<int> portsMade_ = 0;
     SystemServices::DeviceFactory makeDevice_ = &MakeShellDeviceFactory;
     SystemServices::OfflineDeviceFactory makeOffline_;
-    PageRegistry pages_;  // none registered unless a test does
+    PageRegistry pages_;  // no pages registered unless a test does; every family port
     std::mutex processorsMutex_;
     std::vector<std::unique_ptr<FakeProcessor>> processors_;
     QTemporaryDir runtime_;

@@ -20,7 +20,9 @@
 #include "app/ShellDevices.h"
 #include "app/kit/PageRegistry.h"
 #include "pages_eq/EQPages.h"
+#include "pages_eq/EQShellPorts.h"
 #include "pages_xover/TrellPages.h"
+#include "pages_xover/TrellShellPorts.h"
 #include "pages_xover/Trell_SynopticForm.h"
 #include "platform/Profile.h"
 #include "support/FakeProcessor.h"
@@ -101,6 +103,8 @@ int main(int argc, char** argv) {
     PageRegistry pages;
     RegisterTrellPages(pages);
     RegisterEQPages(pages);
+    RegisterTrellShellPorts(pages.Ports());
+    RegisterEQShellPorts(pages.Ports());
     ShellServices services;
     services.system.profile = &profile;
     services.system.ui = &ui;

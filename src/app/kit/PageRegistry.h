@@ -6,6 +6,7 @@
 #include <map>
 
 #include "app/Floater.h"
+#include "app/kit/FamilyPorts.h"
 
 class CommandTarget;
 class CSettingsClipboard;
@@ -74,8 +75,13 @@ class PageRegistry {
     ShellPage Create(PageKey key, CSystem* system, QWidget* parent,
                      CSettingsClipboard* clipboard = nullptr) const;
 
+    // What the shell asks of the families besides their pages, registered with them.
+    FamilyPorts& Ports() { return ports_; }
+    const FamilyPorts& Ports() const { return ports_; }
+
   private:
     std::map<PageKey, Factory> factories_;
+    FamilyPorts ports_;
 };
 
 // A floater's page factory that makes the page registered for the key; a floater given it
