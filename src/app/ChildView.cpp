@@ -93,8 +93,13 @@ void CChildView::CreateViews(CommandRouter& router, QMenu& serialPortMenu) {
 
 void CChildView::CreateBlockDiagram(std::uint16_t family, const QRect& rect) {
     if (pages_ == nullptr) return;
+    std::unique_ptr<CMainPageHost>& host = pageHosts_[family];
+    host = std::make_unique<CMainPageHost>(&system_, [this, family](FloaterKind kind) -> CFloater* {
+        if (kind == FloaterKind::Presets) return presets_;
+        return setupFloaters_ ? setupFloaters_(family) : nullptr;
+    });
     const ShellPage made =
-        pages_->Create({family, PageKind::BlockDiagram}, &system_, this, clipboard_);
+        pages_->Create({family, PageKind::BlockDiagram}, &system_, this, clipboard_, host.get());
     if (made.page == nullptr) return;
     blockDiagrams_[family] = made;
     QWidget* page = made.page;

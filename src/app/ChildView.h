@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/MainPageHost.h"
 #include "app/RectEdges.h"
 #include "app/ShellServices.h"
 #include "app/kit/PageRegistry.h"
@@ -74,6 +75,11 @@ class CChildView : public MessageWindow<QFrame> {
     // The block-diagram page of a family (a device class); null when the family registered none.
     CSystemClientForm* GetBlockDiagram(std::uint16_t family) const;
     CFloater* GetPresetsFloater() const { return presets_; }
+    // The main window's "Device Setup" floater of a family, for the family's block diagram;
+    // the frame sets it before CreateViews.
+    void SetSetupFloaters(std::function<CFloater*(std::uint16_t family)> setup) {
+        setupFloaters_ = std::move(setup);
+    }
     // The analyser at ANALYSER_RECT; null before CreateViews.
     CRTAThread* GetAnalyser() const { return analyser_.get(); }
     // Guest mode's swap of the equaliser graph and the graphic-equaliser view, by default
@@ -157,5 +163,8 @@ class CChildView : public MessageWindow<QFrame> {
     CGuestViewSwitch* guestViews_ = nullptr;
     std::unique_ptr<CRTAThread> analyser_;
     CSettingsClipboard* clipboard_;
+    std::function<CFloater*(std::uint16_t family)> setupFloaters_;
+    // The block diagrams' hosts, by family; they outlive the pages.
+    std::map<std::uint16_t, std::unique_ptr<CMainPageHost>> pageHosts_;
     CommandTarget commands_;
 };

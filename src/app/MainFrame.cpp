@@ -53,6 +53,11 @@ void CMainFrame::OnCreate() {
     AddAccelerators(router_, *this);
 
     view_ = new CChildView(services_, this);
+    view_->SetSetupFloaters([this](std::uint16_t family) -> CFloater* {
+        if (family == DEVICE_CLASS_EQ) return eqSetup_;
+        if (family == DEVICE_CLASS_XO) return trellSetup_;
+        return nullptr;
+    });
     setCentralWidget(view_);
     // The client area is the client window's whatever the caption and menu heights are.
     view_->setFixedSize(CLIENT_SIZE);

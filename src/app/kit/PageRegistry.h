@@ -9,6 +9,7 @@
 #include "app/kit/FamilyPorts.h"
 
 class CommandTarget;
+class PageHost;
 class CSettingsClipboard;
 class CSystem;
 class CSystemClientForm;
@@ -57,6 +58,8 @@ struct PageContext {
     const PageRegistry* pages = nullptr;
     // The program's settings clipboard, for the pages that copy and paste; may be null.
     CSettingsClipboard* clipboard = nullptr;
+    // The window that hosts the page; the registry hands it to the page it made. May be null.
+    PageHost* host = nullptr;
 };
 
 // The device pages of the program by (family, kind). The composition root registers each
@@ -70,10 +73,10 @@ class PageRegistry {
     // std::logic_error.
     void Register(PageKey key, Factory factory);
     bool Has(PageKey key) const { return factories_.count(key) != 0; }
-    // The page registered for the key, made with the system and parent given; an empty page
-    // when none is registered.
+    // The page registered for the key, made with the system, parent and host given; an empty
+    // page when none is registered.
     ShellPage Create(PageKey key, CSystem* system, QWidget* parent,
-                     CSettingsClipboard* clipboard = nullptr) const;
+                     CSettingsClipboard* clipboard = nullptr, PageHost* host = nullptr) const;
 
     // What the shell asks of the families besides their pages, registered with them.
     FamilyPorts& Ports() { return ports_; }
