@@ -148,12 +148,10 @@ LResult COverViewForm::OnDeviceAdded(WParam slot) {
         tiles_[slot]->SetDevice(system->GetSlot(static_cast<int>(slot)));
         if (device && system->GetActiveDevice(nullptr) == DEVICE_INDEX_NONE && device->IsValid() &&
             device == system->GetSlot(static_cast<int>(slot))) {
-            if (device->GetDeviceClass() == DEVICE_CLASS_EQ) {
-                const CDeviceState* state =
-                    system->GetDevice(static_cast<int>(slot), DEVICE_CLASS_EQ);
-                OnDeviceTileClicked(slot, state ? state->GetSelectedChannel() : 0);
-            } else if (device->GetDeviceClass() == DEVICE_CLASS_XO) {
-                OnDeviceTileClicked(slot, 0);
+            const DeviceTilePort* port =
+                ports_ ? ports_->tiles.For(device->GetDeviceClass()) : nullptr;
+            if (port != nullptr) {
+                OnDeviceTileClicked(slot, port->FirstChannel(*system, static_cast<int>(slot)));
             }
         }
         EnableWhileDevicesPresent();

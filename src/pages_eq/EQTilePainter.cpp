@@ -3,6 +3,9 @@
 #include <QPainter>
 
 #include "app/DeviceTilePainter.h"
+#include "bus/BusConstants.h"
+#include "bus/DeviceState.h"
+#include "bus/System.h"
 #include "model/eq/EQDevice.h"
 
 namespace {
@@ -87,4 +90,15 @@ void CEQTilePainter::DrawTile(const DeviceTilePainter& kit, QPainter& painter, c
     kit.DrawLampBox(painter, layout.bLamp, QStringLiteral("B"),
                     (s & CEQDevice::STATUS_LAMP_B) != 0);
     painter.restore();
+}
+
+int CEQTilePainter::ClickedChannel(const CDevice& device, bool lowerHalf) const {
+    // Linked channels answer any click; otherwise the half clicked picks the channel.
+    const std::uint16_t mode = device.GetSelectedChannel();
+    return mode >= 2 ? 2 : (lowerHalf ? 1 : 0);
+}
+
+int CEQTilePainter::FirstChannel(const CSystem& system, int slot) const {
+    const CDeviceState* state = system.GetDevice(slot, DEVICE_CLASS_EQ);
+    return state ? state->GetSelectedChannel() : 0;
 }

@@ -28,4 +28,6 @@ class CEQTilePainter : public DeviceTilePort {
   public:
     void DrawTile(const DeviceTilePainter& kit, QPainter& painter, const CDevice& device,
                   const QRect& tile, bool selected) const override;
+    int ClickedChannel(const CDevice& device, bool lowerHalf) const override;
+    int FirstChannel(const CSystem& system, int slot) const override;
 };

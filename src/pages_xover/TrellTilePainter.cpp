@@ -92,3 +92,9 @@ void CTrellTilePainter::DrawTile(const DeviceTilePainter& kit, QPainter& painter
     }
     painter.restore();
 }
+
+int CTrellTilePainter::ClickedChannel(const CDevice& device, bool /*lowerHalf*/) const {
+    return device.GetSelectedChannel();
+}
+
+int CTrellTilePainter::FirstChannel(const CSystem& /*system*/, int /*slot*/) const { return 0; }

@@ -32,4 +32,6 @@ class CTrellTilePainter : public DeviceTilePort {
   public:
     void DrawTile(const DeviceTilePainter& kit, QPainter& painter, const CDevice& device,
                   const QRect& tile, bool selected) const override;
+    int ClickedChannel(const CDevice& device, bool lowerHalf) const override;
+    int FirstChannel(const CSystem& system, int slot) const override;
 };
