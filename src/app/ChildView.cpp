@@ -59,10 +59,12 @@ void CChildView::CreateViews(CommandRouter& router, QMenu& serialPortMenu) {
     overview_->SetSystem(&system_);
     overview_->SetQuestionGate(questionGate_);
     overview_->SetClipboard(clipboard_);
+    overview_->SetFamilyPorts(pages_ ? &pages_->Ports() : nullptr);
     overview_->setGeometry(ToWidget(OVERVIEW_RECT));
     overview_->show();
     CreateGraph();
-    analyser_ = std::make_unique<CRTAThread>(this, ToWidget(ANALYSER_RECT), &system_);
+    analyser_ = std::make_unique<CRTAThread>(this, ToWidget(ANALYSER_RECT), &system_,
+                                             pages_ ? &pages_->Ports().analyserSources : nullptr);
     analyser_->InitInstance();
     ShowAnalyser();
     if (pages_ != nullptr)
@@ -92,8 +94,13 @@ void CChildView::CreateViews(CommandRouter& router, QMenu& serialPortMenu) {
 
 void CChildView::CreateBlockDiagram(std::uint16_t family, const QRect& rect) {
     if (pages_ == nullptr) return;
+    std::unique_ptr<CMainPageHost>& host = pageHosts_[family];
+    host = std::make_unique<CMainPageHost>(&system_, [this, family](FloaterKind kind) -> CFloater* {
+        if (kind == FloaterKind::Presets) return presets_;
+        return setupFloaters_ ? setupFloaters_(family) : nullptr;
+    });
     const ShellPage made =
-        pages_->Create({family, PageKind::BlockDiagram}, &system_, this, clipboard_);
+        pages_->Create({family, PageKind::BlockDiagram}, &system_, this, clipboard_, host.get());
     if (made.page == nullptr) return;
     blockDiagrams_[family] = made;
     QWidget* page = made.page;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/MainPageHost.h"
 #include "app/RectEdges.h"
 #include "app/ShellServices.h"
 #include "app/kit/PageRegistry.h"
@@ -72,6 +73,11 @@ class CChildView : public MessageWindow<QFrame> {
     // The block-diagram page of a family (a device class); null when the family registered none.
     CSystemClientForm* GetBlockDiagram(std::uint16_t family) const;
     CFloater* GetPresetsFloater() const { return presets_; }
+    // The main window's "Device Setup" floater of a family, for the family's block diagram;
+    // the frame sets it before CreateViews.
+    void SetSetupFloaters(std::function<CFloater*(std::uint16_t family)> setup) {
+        setupFloaters_ = std::move(setup);
+    }
     // The analyser at ANALYSER_RECT; null before CreateViews.
     CRTAThread* GetAnalyser() const { return analyser_.get(); }
     // Guest mode's swap of the equaliser graph and the graphic-equaliser view, by default
@@ -133,7 +139,9 @@ class CChildView : public MessageWindow<QFrame> {
     void OnDeviceOwnerSettings();
     void OnOwnerPassword(int block);
     // True also when the active device's locks cannot be read.
-    bool IsActiveTrellLocked(int item) const;
+    // Whether the active device holds the lock; a device without owner locks counts as
+    // locked.
+    bool IsActiveDeviceLocked(DeviceLock lock) const;
 
     COverViewForm* overview_ = nullptr;
     // Children by family; the equaliser's is made again by CreateGraph.
@@ -157,5 +165,8 @@ class CChildView : public MessageWindow<QFrame> {
     CGuestViewSwitch* guestViews_ = nullptr;
     std::unique_ptr<CRTAThread> analyser_;
     CSettingsClipboard* clipboard_;
+    std::function<CFloater*(std::uint16_t family)> setupFloaters_;
+    // The block diagrams' hosts, by family; they outlive the pages.
+    std::map<std::uint16_t, std::unique_ptr<CMainPageHost>> pageHosts_;
     CommandTarget commands_;
 };

@@ -2,15 +2,20 @@
 #include "app/ChildView.h"
 #include "app/CommandIds.h"
 #include "app/DeviceLineupDialog.h"
+#include "app/kit/FamilyPorts.h"
 #include "app/kit/LostDevice.h"
-#include "app/kit/TrellFamily.h"
 #include "bus/Device.h"
+#include "bus/DeviceLookup.h"
 #include "bus/DeviceState.h"
 #include "graph/GraphCtrlBase.h"
-#include "model/xover/TrellOwnerLocks.h"
 
 namespace {
 constexpr std::uint16_t NO_CLASS = 0xFFFF;  // no device active
+
+// The service commands of the active device's family; null when it has none.
+const DeviceServicePort* ActiveServices(const PageRegistry* pages, const CSystem& system) {
+    return pages ? pages->Ports().services.For(system.GetActiveDeviceClass()) : nullptr;
+}
 }  // namespace
 
 void CChildView::RegisterCommands() {
@@ -47,7 +52,7 @@ void CChildView::RegisterCommands() {
             if (deviceClass == DEVICE_CLASS_EQ) {
                 ui.Enable(!system_.IsGuest());
             } else if (deviceClass == DEVICE_CLASS_XO) {
-                ui.Enable(!IsActiveTrellLocked(LOCK_GROUNDLIFT));
+                ui.Enable(!IsActiveDeviceLocked(DeviceLock::Groundlift));
             } else {
                 ui.Enable(false);
                 ui.SetCheck(false);
@@ -60,24 +65,26 @@ void CChildView::RegisterCommands() {
     commands_.OnCommandRange(ID_LED_BRIGHTNESS_FIRST, ID_LED_BRIGHTNESS_LAST,
                              [this](int id) { SetLedBrightness(id - ID_LED_BRIGHTNESS_FIRST); });
     commands_.OnUpdateRange(ID_LED_BRIGHTNESS_FIRST, ID_LED_BRIGHTNESS_LAST, [this](CommandUi& ui) {
-        if (system_.GetActiveDeviceClass() != DEVICE_CLASS_XO) {
+        const DeviceServicePort* services = ActiveServices(pages_, system_);
+        if (services == nullptr) {
             ui.Enable(false);
             ui.SetCheck(false);
             return;
         }
-        ui.Enable(!IsActiveTrellLocked(LOCK_LED_BRIGHTNESS));
-        const CTrellDeviceState* state = TrellAccess(&system_).State();
-        const int level = state ? state->GetLedBrightness() & 0xFF : -1;
+        ui.Enable(!IsActiveDeviceLocked(DeviceLock::LedBrightness));
+        const int level =
+            services->LedBrightness(FindDevice(&system_, -1, CLASS_MASK_ALL)).value_or(-1);
         ui.SetCheck(ui.Id() - ID_LED_BRIGHTNESS_FIRST == level);
     });
 
     commands_.OnCommand(ID_MEMORY_DUMP, [this] {
         IgnoreLostDevice(WorkDevice(&system_), "the memory dump", [this] {
-            if (CTrellDevice* device = TrellAccess(&system_).Active()) device->MemoryDump();
+            if (const DeviceServicePort* services = ActiveServices(pages_, system_))
+                services->MemoryDump(FindDevice(&system_, -1, CLASS_MASK_ALL));
         });
     });
     commands_.OnUpdate(ID_MEMORY_DUMP, [this](CommandUi& ui) {
-        ui.Enable(system_.GetActiveDeviceClass() == DEVICE_CLASS_XO);
+        ui.Enable(ActiveServices(pages_, system_) != nullptr);
     });
 
     RegisterOwnerCommands();
@@ -93,7 +100,7 @@ void CChildView::RegisterCommands() {
             ui.Enable(!system_.IsGuest());
         } else if (deviceClass == DEVICE_CLASS_XO) {
             const CGraphCtrlBase* graph = GetGraph(DEVICE_CLASS_XO);
-            ui.Enable(!IsActiveTrellLocked(LOCK_EQ_Q) && graph != nullptr &&
+            ui.Enable(!IsActiveDeviceLocked(DeviceLock::EqualizerQ) && graph != nullptr &&
                       graph->EditsGraphicEQ());
         } else {
             ui.Enable(false);
@@ -147,11 +154,12 @@ void CChildView::SetGroundlift(bool on) {
 }
 
 void CChildView::SetLedBrightness(int level) {
-    if (CTrellDeviceState* state = TrellAccess(&system_).State())
-        state->SetLedBrightness(static_cast<std::uint8_t>(level));
+    if (const DeviceServicePort* services = ActiveServices(pages_, system_))
+        services->SetLedBrightness(FindDevice(&system_, -1, CLASS_MASK_ALL), level);
 }
 
-bool CChildView::IsActiveTrellLocked(int item) const {
-    const CTrellDevice* device = TrellAccess(&system_).Active();
-    return device == nullptr || device->IsFunctionLocked(item, -1) != 0;
+bool CChildView::IsActiveDeviceLocked(DeviceLock lock) const {
+    const OwnerLockPort* owners =
+        pages_ ? pages_->Ports().ownerLocks.For(system_.GetActiveDeviceClass()) : nullptr;
+    return owners == nullptr || owners->IsLocked(FindDevice(&system_, -1, CLASS_MASK_ALL), lock);
 }

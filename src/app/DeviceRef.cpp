@@ -1,7 +1,7 @@
 #include "app/DeviceRef.h"
 
-#include "app/kit/FamilyAccess.h"
 #include "bus/Device.h"
+#include "bus/DeviceLookup.h"
 #include "bus/System.h"
 
 CDeviceRef::CDeviceRef(CSystem* system, const CDevice* device) : system_(system) {

@@ -2,54 +2,14 @@
 
 #include <QColor>
 #include <QRect>
-#include <vector>
+#include <QString>
+#include <string>
+
+#include "app/kit/FamilyPorts.h"
 
 class CDevice;
-class CEQDevice;
-class CTrellDevice;
 class QPainter;
 class QPalette;
-
-// Where the parts of a crossover tile go, for the tile's rectangle and the model's inputs and
-// outputs: slot number and family code at the left, a framed field with label and preset,
-// then one lamp per input in a row and the outputs in rows of four, each lamp with its mute
-// box below it.
-struct TrellTileLayout {
-    static constexpr int LAMP_PITCH = 10;
-    static constexpr int LAMP_SIZE = 9;
-    static constexpr int LAMPS_PER_ROW = 4;
-
-    QRect indexText;
-    QRect familyText;
-    int separatorX = 0;  // dark line here, light line one pixel to the right
-    QRect field;
-    QRect labelBox;
-    QRect presetBox;
-    std::vector<QRect> inputLamps, inputMutes;
-    std::vector<QRect> outputLamps, outputMutes;
-
-    // At most 4 inputs and 8 outputs are laid out.
-    static TrellTileLayout For(const QRect& tile, int inputs, int outputs);
-};
-
-// Where the parts of an equaliser tile go: slot number and family code at the left, one name
-// box per channel (upper: first, lower: second) with its channel letter, green LED, red or
-// orange LED and "M" lamp, and the "B" lamp spanning both rows at the right.
-struct EQTileLayout {
-    static constexpr int LED_SIZE = 10;
-
-    QRect indexText;
-    QRect familyText;
-    int separatorX = 0;  // dark line here, light line one pixel to the right
-    QRect nameBoxes[2];
-    QRect letters[2];
-    QRect greenLeds[2];
-    QRect redLeds[2];
-    QRect mLamps[2];
-    QRect bLamp;
-
-    static EQTileLayout For(const QRect& tile);
-};
 
 // The system colours a tile is drawn with.
 struct TileColors {
@@ -62,27 +22,51 @@ struct TileColors {
     static TileColors From(const QPalette& palette);
 };
 
-// Draws what a device shows of itself in its overview tile, by device class. The tile's face,
-// frame and font are set by the tile beforehand.
+// Draws what a device shows of itself in its overview tile: its family's tile port draws the
+// family's parts with the pieces below, which every tile shares. The tile's face, frame and
+// font are set by the tile beforehand.
 class DeviceTilePainter {
   public:
-    explicit DeviceTilePainter(const TileColors& colors) : colors_(colors) {}
+    // `tiles` may be null: then no tile shows a device.
+    DeviceTilePainter(const TileColors& colors, const PortTable<DeviceTilePort>* tiles)
+        : colors_(colors), tiles_(tiles) {}
 
-    // A device of a class without a tile of its own (the plain device of an unknown type)
-    // draws nothing.
+    // A device of a family without a tile port (the plain device of an unknown type) draws
+    // nothing.
     void DrawTile(QPainter& painter, const CDevice& device, const QRect& tile, bool selected) const;
-    void DrawTile(QPainter& painter, const CTrellDevice& device, const QRect& tile,
-                  bool selected) const;
-    void DrawTile(QPainter& painter, const CEQDevice& device, const QRect& tile,
-                  bool selected) const;
 
-  private:
+    const TileColors& Colors() const { return colors_; }
+    // The red of a selected tile's texts.
+    static QColor Red() { return QColor(255, 0, 0); }
+
+    // The left column: the 1-based slot number above the family code, red on the selected
+    // tile, then the raised separator line.
+    void DrawSlotColumn(QPainter& painter, const QRect& tile, const QRect& indexText,
+                        const QRect& familyText, int separatorX, int slot, const QString& code,
+                        bool selected) const;
+    // The dark red ground of a selected field.
+    void FillSelected(QPainter& painter, const QRect& box) const;
+    // A raised frame: white top and left, dark bottom and right.
+    void DrawFrame(QPainter& painter, const QRect& box) const;
+    // Centred on one line; a text wider than its box (the stand-in for the LCD face may be
+    // wider than the face itself) is narrowed to fit rather than cut.
+    void DrawText(QPainter& painter, const QRect& box, const QString& text,
+                  const QColor& color) const;
+    // A field's text colour: red on the selected tile, grey otherwise.
+    QColor TextColor(bool selected) const { return selected ? Red() : colors_.grayText; }
+    // A sunken lamp.
     void DrawLamp(QPainter& painter, const QRect& lamp, const QColor& fill) const;
+    // A mute box with its "M", yellow with red text while muted.
     void DrawMute(QPainter& painter, const QRect& box, bool muted) const;
     // A raised LED: light rim on the upper left, dark on the lower right.
     void DrawLed(QPainter& painter, const QRect& led, const QColor& fill) const;
     // A lamp box with its letter, yellow with red text when lit.
     void DrawLampBox(QPainter& painter, const QRect& box, const QString& letter, bool lit) const;
 
+    // Text as the devices hold it: one Latin-1 byte per character.
+    static QString Latin1(const std::string& text);
+
+  private:
     TileColors colors_;
+    const PortTable<DeviceTilePort>* tiles_;
 };

@@ -93,7 +93,7 @@ void CDeviceView::paintEvent(QPaintEvent* /*event*/) {
     painter.setFont(font_);
     painter.setBackgroundMode(Qt::TransparentMode);
     if (device_ && device_->IsPresent()) {
-        DeviceTilePainter(colors).DrawTile(painter, *device_, r, selected_);
+        DeviceTilePainter(colors, tiles_).DrawTile(painter, *device_, r, selected_);
     }
 }
 
@@ -107,19 +107,10 @@ void CDeviceView::OnLButtonDown(int y) {
     IgnoreLostDevice(mark, "a click on a tile", [&] {
         if (device_ == nullptr || !device_->IsValid()) return;
         const auto index = static_cast<WParam>(index_);
-        switch (device_->GetDeviceClass()) {
-            case DEVICE_CLASS_XO:
-                overview_.Post(UWM_DEVICE_TILE_CLICKED, index, device_->GetSelectedChannel());
-                break;
-            case DEVICE_CLASS_EQ: {
-                // Linked channels answer any click; otherwise the half clicked picks the channel.
-                const std::uint16_t mode = device_->GetSelectedChannel();
-                const LParam channel = mode >= 2 ? 2 : (y >= height() / 2 ? 1 : 0);
-                overview_.Post(UWM_DEVICE_TILE_CLICKED, index, channel);
-                break;
-            }
-            default:
-                break;
-        }
+        // A device of a family without a tile takes no clicks.
+        const DeviceTilePort* port = tiles_ ? tiles_->For(device_->GetDeviceClass()) : nullptr;
+        if (port == nullptr) return;
+        const int channel = port->ClickedChannel(*device_, y >= height() / 2);
+        overview_.Post(UWM_DEVICE_TILE_CLICKED, index, static_cast<LParam>(channel));
     });
 }

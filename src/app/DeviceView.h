@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "app/kit/FamilyPorts.h"
 #include "platform/qt/CommandTarget.h"
 #include "platform/qt/MessageWindow.h"
 
@@ -25,6 +26,8 @@ class CDeviceView : public MessageWindow<QWidget> {
     bool IsSelected() const { return selected_; }
     void SetSelected(bool selected) { selected_ = selected; }
     std::uint32_t Status() const { return status_; }
+    // Who draws a device of each family; null: the tile shows no device.
+    void SetTilePorts(const PortTable<DeviceTilePort>* tiles) { tiles_ = tiles; }
     // The tile's own commands: the undo of its device.
     CommandTarget& Commands() { return commands_; }
 
@@ -44,4 +47,5 @@ class CDeviceView : public MessageWindow<QWidget> {
     std::uint32_t status_ = 0;
     QFont font_;
     CommandTarget commands_;
+    const PortTable<DeviceTilePort>* tiles_ = nullptr;
 };

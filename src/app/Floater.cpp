@@ -24,7 +24,10 @@ void CFloater::Create(const QString& windowText, Style style, const QRect& scree
     setFixedSize(ClientSizeIn(outer_.size(), {}));
     if (makePage_) {
         page_ = makePage_(*this);
-        if (page_) page_->setGeometry(rect());
+        if (page_) {
+            page_->SetPageHost(this);
+            page_->setGeometry(rect());
+        }
     }
     SendInitialUpdate(*this);
 }

@@ -5,15 +5,19 @@
 #include <QWidget>
 #include <functional>
 
+#include "app/FormPage.h"
+#include "app/kit/PageHost.h"
+
 class CSystem;
 class QCloseEvent;
 
-// A floating tool window that hosts one page. It is owned by a window of the main frame, lives
-// as long as its owner, and only hides when it is closed. GUI thread only.
-class CFloater : public QWidget {
+// A floating tool window that hosts one page, and is that page's host. It is owned by a window
+// of the main frame, lives as long as its owner, and only hides when it is closed. GUI thread
+// only.
+class CFloater : public QWidget, public PageHost {
   public:
     // Makes the hosted page with the floater as its parent.
-    using PageFactory = std::function<QWidget*(CFloater& floater)>;
+    using PageFactory = std::function<FormPage*(CFloater& floater)>;
 
     struct Style {
         bool closeBox = true;  // without one the user cannot close it
@@ -30,14 +34,20 @@ class CFloater : public QWidget {
     const QRect& OuterRect() const { return outer_; }
     // A new outer size (with the frame) for a page that changes its layout, or only a new
     // width for one that follows its device's model; the position stays. Later shows keep it.
-    void SetOuterSize(const QSize& size);
-    void SetOuterWidth(int width);
+    void SetOuterSize(const QSize& size) override;
+    void SetOuterWidth(int width) override;
     // From now on the client area has this size, whatever the outer rectangle gave it (a page
     // that fits its floater to itself).
     void FitClientTo(const QSize& size);
 
+    // The page's host. A floater's page has none of the main window's floaters to show.
+    void ShowPresets() override {}
+    void ToggleFloater(FloaterKind /*kind*/) override {}
+    void FitToContent(const QSize& size) override { FitClientTo(size); }
+    void SetCaption(const QString& caption) override { setWindowTitle(caption); }
+
     const QString& Title() const { return title_; }
-    CSystem* GetSystem() const { return system_; }
+    CSystem* GetSystem() const override { return system_; }
     QWidget* Page() const { return page_; }
 
   protected:
@@ -52,7 +62,7 @@ class CFloater : public QWidget {
     QString title_;
     CSystem* system_;
     PageFactory makePage_;
-    QWidget* page_ = nullptr;
+    FormPage* page_ = nullptr;
     QRect outer_;
     bool placed_ = false;  // the first show has put the frame at the outer rectangle
     QSize fitted_;         // the client size a page asked for; invalid while none did

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "app/Floater.h"
+#include "app/kit/PageHost.h"
 #include "bus/BusConstants.h"
 #include "bus/System.h"
 #include "bus/WindowMessages.h"
@@ -22,9 +22,7 @@ CInfoFloater::~CInfoFloater() {
 }
 
 void CInfoFloater::OnInitialUpdate() {
-    if (const auto* floater = dynamic_cast<const CFloater*>(window())) {
-        system_ = floater->GetSystem();
-    }
+    if (const PageHost* host = GetPageHost()) system_ = host->GetSystem();
     UpdateText();
     if (system_) system_->AddView(&target_);
 }

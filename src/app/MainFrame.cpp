@@ -13,10 +13,9 @@
 #include "app/RectEdges.h"
 #include "app/SoloForm.h"
 #include "app/kit/PageRegistry.h"
-#include "app/kit/TrellFamily.h"
 #include "bus/BusConstants.h"
+#include "bus/DeviceLookup.h"
 #include "bus/System.h"
-#include "model/xover/TrellOwnerLocks.h"
 #include "platform/qt/FramePlacement.h"
 #include "platform/qt/WindowEvents.h"
 
@@ -54,6 +53,11 @@ void CMainFrame::OnCreate() {
     AddAccelerators(router_, *this);
 
     view_ = new CChildView(services_, this);
+    view_->SetSetupFloaters([this](std::uint16_t family) -> CFloater* {
+        if (family == DEVICE_CLASS_EQ) return eqSetup_;
+        if (family == DEVICE_CLASS_XO) return trellSetup_;
+        return nullptr;
+    });
     setCentralWidget(view_);
     // The client area is the client window's whatever the caption and menu heights are.
     view_->setFixedSize(CLIENT_SIZE);
@@ -117,9 +121,13 @@ void CMainFrame::RegisterCommands() {
                 ui.Enable(HasPage({DEVICE_CLASS_EQ, PageKind::DeviceSetup}) && !system.IsGuest());
                 break;
             case DEVICE_CLASS_XO: {
-                const CTrellDevice* device = TrellAccess(&system).Active();
-                ui.Enable(HasPage({DEVICE_CLASS_XO, PageKind::DeviceSetup}) && device != nullptr &&
-                          device->IsFunctionLocked(LOCK_INPUT_OUTPUT, -1) == 0);
+                // A device without owner locks, or none, leaves the setup closed.
+                const OwnerLockPort* owners =
+                    services_.pages ? services_.pages->Ports().ownerLocks.For(DEVICE_CLASS_XO)
+                                    : nullptr;
+                ui.Enable(HasPage({DEVICE_CLASS_XO, PageKind::DeviceSetup}) && owners != nullptr &&
+                          !owners->IsLocked(FindDevice(&system, -1, DEVICE_CLASS_XO),
+                                            DeviceLock::InputOutput));
                 break;
             }
             default:

@@ -5,18 +5,23 @@
 #include <QPushButton>
 
 #include "app/kit/LostDevice.h"
+#include "app/kit/OwnerLockPort.h"
+#include "bus/Device.h"
 #include "bus/System.h"
-#include "model/xover/TrellDevice.h"
-#include "model/xover/TrellOwnerLocks.h"
 #include "platform/UiServices.h"
 #include "platform/qt/DialogUnits.h"
 #include "platform/qt/Latin1Validator.h"
 
-CModifyPasswordDlg::CModifyPasswordDlg(CTrellDevice* device, int block, QWidget* parent)
-    : QDialog(parent), device_(device ? device->GetSystem() : nullptr, device), block_(block) {
+CModifyPasswordDlg::CModifyPasswordDlg(const OwnerLockPort& owners, CDevice* device, int block,
+                                       QWidget* parent)
+    : QDialog(parent),
+      owners_(owners),
+      device_(device ? device->GetSystem() : nullptr, device),
+      block_(block) {
     setWindowTitle("Modify Password");
     setFixedSize(DialogRect(0, 0, 176, 114).size());
-    const QString name = device ? QString::fromLatin1(device->GetOwnerName(block_)) : QString();
+    const std::optional<std::string> owner = owners_.OwnerName(device, block_);
+    const QString name = owner ? QString::fromLatin1(*owner) : QString();
     (new QLabel("Old Name :", this))->setGeometry(DialogRect(7, 10, 70, 8));
     oldName_ = new QLabel(name, this);
     oldName_->setObjectName(QString::number(ID_OLD_NAME));
@@ -41,7 +46,7 @@ QLineEdit* CModifyPasswordDlg::Edit(int id, const char* label, int y, bool passw
     (new QLabel(label, this))->setGeometry(DialogRect(7, y + 2, 70, 8));
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QString::number(id));
-    edit->setMaxLength(static_cast<int>(CTrellOwnerLocks::OWNER_TEXT_BYTES));
+    edit->setMaxLength(owners_.OwnerTextBytes());
     if (password) edit->setEchoMode(QLineEdit::Password);
     Latin1Validator::Install(edit);
     edit->setGeometry(DialogRect(80, y, 88, 12));
@@ -55,14 +60,14 @@ void CModifyPasswordDlg::OnOK() {
     const auto say = [&ui](const char* text) {
         ui.MessageBox(text, MessageButtons::Ok, MessageIcon::Exclamation);
     };
-    auto* device = device_.As<CTrellDevice>();
+    CDevice* device = device_.Get();
     if (device == nullptr) return say(CDeviceRef::GONE);
-    if (!device->IsOwnerPassword(block_, oldPassword_->text().toLatin1().toStdString()))
+    if (!owners_.IsOwnerPassword(device, block_, oldPassword_->text().toLatin1().toStdString()))
         return say(INCORRECT_OLD);
     if (newPassword_->text() != confirm_->text()) return say(NOT_IDENTICAL);
     int result = -1;
     IgnoreLostDevice(WorkDevice(device_.GetSystem(), device), "writing an owner block", [&] {
-        result = device->SetOwner(block_, newName_->text().toLatin1().toStdString(),
+        result = owners_.SetOwner(device, block_, newName_->text().toLatin1().toStdString(),
                                   newPassword_->text().toLatin1().toStdString());
     });
     if (result != 0) return say(NOT_WRITTEN);

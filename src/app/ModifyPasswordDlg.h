@@ -4,7 +4,8 @@
 
 #include "app/DeviceRef.h"
 
-class CTrellDevice;
+class CDevice;
+class OwnerLockPort;
 class QLabel;
 class QLineEdit;
 
@@ -24,7 +25,8 @@ class CModifyPasswordDlg : public QDialog {
     static constexpr const char* NOT_WRITTEN =
         "The new name and password could not be written to the device; the old ones still hold.";
 
-    CModifyPasswordDlg(CTrellDevice* device, int block, QWidget* parent = nullptr);
+    CModifyPasswordDlg(const OwnerLockPort& owners, CDevice* device, int block,
+                       QWidget* parent = nullptr);
 
     // "Set Password".
     void OnOK();
@@ -37,6 +39,7 @@ class CModifyPasswordDlg : public QDialog {
   private:
     QLineEdit* Edit(int id, const char* label, int y, bool password);
 
+    const OwnerLockPort& owners_;
     CDeviceRef device_;
     int block_;
     QLabel* oldName_;

@@ -57,6 +57,7 @@ void COverViewForm::OnInitialUpdate() {
     system->AddView(&target_);
     for (int i = 0; i < TILES; ++i) {
         auto* tile = new CDeviceView(i, *this, this);
+        tile->SetTilePorts(ports_ ? &ports_->tiles : nullptr);
         tile->setGeometry(TileRect(size(), i));
         tile->show();
         tiles_[static_cast<std::size_t>(i)] = tile;
@@ -147,12 +148,10 @@ LResult COverViewForm::OnDeviceAdded(WParam slot) {
         tiles_[slot]->SetDevice(system->GetSlot(static_cast<int>(slot)));
         if (device && system->GetActiveDevice(nullptr) == DEVICE_INDEX_NONE && device->IsValid() &&
             device == system->GetSlot(static_cast<int>(slot))) {
-            if (device->GetDeviceClass() == DEVICE_CLASS_EQ) {
-                const CDeviceState* state =
-                    system->GetDevice(static_cast<int>(slot), DEVICE_CLASS_EQ);
-                OnDeviceTileClicked(slot, state ? state->GetSelectedChannel() : 0);
-            } else if (device->GetDeviceClass() == DEVICE_CLASS_XO) {
-                OnDeviceTileClicked(slot, 0);
+            const DeviceTilePort* port =
+                ports_ ? ports_->tiles.For(device->GetDeviceClass()) : nullptr;
+            if (port != nullptr) {
+                OnDeviceTileClicked(slot, port->FirstChannel(*system, static_cast<int>(slot)));
             }
         }
         EnableWhileDevicesPresent();

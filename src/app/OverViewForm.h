@@ -13,6 +13,8 @@
 class CDeviceQuestionGate;
 class CDeviceView;
 class CSettingsClipboard;
+class SettingsCopyPort;
+struct FamilyPorts;
 
 // The device overview: the column of 16 tiles at the right edge of the main window, tile i
 // showing device slot i. A click on a tile or F1 to F12 makes that device active; the
@@ -41,6 +43,9 @@ class COverViewForm : public CSystemClientForm {
     // The settings clipboard of the Edit menu's settings copy and paste; without one they do
     // nothing.
     void SetClipboard(CSettingsClipboard* clipboard) { clipboard_ = clipboard; }
+    // What the families show and do for the shell; set before the initial update. Without it
+    // the tiles show no device and the equaliser's copy and paste do nothing.
+    void SetFamilyPorts(const FamilyPorts* ports) { ports_ = ports; }
 
     // Where its commands go: the active device's tile first, then the overview itself.
     std::vector<CommandTarget*> Route();
@@ -66,6 +71,8 @@ class COverViewForm : public CSystemClientForm {
     // (OverViewFormClipboard.cpp).
     void RegisterClipboardCommands();
     bool IsEqualiserEditable() const;
+    // The equaliser's copy port; null without one.
+    const SettingsCopyPort* SettingsCopy() const;
     void OnCopyFunction(int functionId);
     void OnCopyDelay();
     void OnCopyAllParametric();
@@ -77,4 +84,5 @@ class COverViewForm : public CSystemClientForm {
     CommandTarget commands_;
     CDeviceQuestionGate* gate_ = nullptr;
     CSettingsClipboard* clipboard_ = nullptr;
+    const FamilyPorts* ports_ = nullptr;
 };

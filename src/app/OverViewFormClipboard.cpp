@@ -1,88 +1,16 @@
 // The Edit menu's settings copy and paste for equaliser devices, through the settings
-// clipboard: one block, the ten parametric bands, or every block and the delay of the active
-// device's current channel.
-#include <array>
-#include <memory>
+// clipboard: what each command copies, and how it goes back, is the family's copy port.
 #include <string>
 
 #include "app/CommandIds.h"
 #include "app/OverViewForm.h"
 #include "app/SettingsClipboard.h"
-#include "app/kit/EQFamily.h"
+#include "app/kit/FamilyPorts.h"
 #include "app/kit/LostDevice.h"
 #include "bus/System.h"
-#include "model/DSPFunction.h"
-#include "model/eq/EQFunctionIds.h"
 
 namespace {
-constexpr std::uint16_t CURRENT_CHANNEL = 0xFFFF;
-constexpr int PARAMETRIC_BANDS = 10;
 constexpr const char* PASTE_FAILED = "Paste failed because of communcation error with the device";
-
-// The item name of each function's copy, by function id.
-constexpr std::array<const char*, 18> FUNCTION_NAMES = {
-    "Equaliser",   "P1",  "P2",  "P3",       "P4",      "P5",   "P6",     "P7",
-    "P8",          "P9",  "P10", "HighPass", "LowPass", "Bass", "Treble", "Compressor-Limiter",
-    "HardLimiter", "Gain"};
-
-// The order of "All Above": the equaliser, the bands, the filters and shelves, the compressor,
-// the gain, the system limiter (the delay follows them).
-constexpr std::array<std::uint16_t, 18> ALL_ABOVE_ORDER = {eq::FUNC_GRAPHIC_EQ,
-                                                           1,
-                                                           2,
-                                                           3,
-                                                           4,
-                                                           5,
-                                                           6,
-                                                           7,
-                                                           8,
-                                                           9,
-                                                           10,
-                                                           eq::FUNC_HIGH_PASS,
-                                                           eq::FUNC_LOW_PASS,
-                                                           eq::FUNC_BASS,
-                                                           eq::FUNC_TREBLE,
-                                                           eq::FUNC_COMPRESSOR,
-                                                           eq::FUNC_GAIN,
-                                                           eq::FUNC_LIMITER};
-
-// A kind-2 item with a copy of function `id` of the active equaliser's current channel; throws
-// what the lookup throws, and when the block cannot be copied.
-std::unique_ptr<CClipboardItem> CopyFunction(const CSystem& system, std::uint16_t id,
-                                             const std::string& name) {
-    const CDSPFunction* live = system.GetFunction(-1, CURRENT_CHANNEL, id, DEVICE_CLASS_EQ);
-    std::unique_ptr<CDSPFunction> copy = live ? live->Clone() : nullptr;
-    if (!copy) throw CorvanixError("no such function!");
-    auto item = std::make_unique<CClipboardItem>();
-    item->Set(std::move(copy), CLIP_EQ_FUNCTION, name);
-    return item;
-}
-
-std::unique_ptr<CClipboardItem> CopyDelay(const CSystem& system) {
-    const CEQDeviceState* state = EQAccess(&system).State();
-    if (state == nullptr) throw CorvanixError("no active device");
-    auto item = std::make_unique<CClipboardItem>();
-    item->Set(CDelayClip{state->GetDelay(), state->IsDelayBypassed()}, CLIP_EQ_DELAY, "Delay");
-    return item;
-}
-
-// Applies one kind-2 or kind-3 item to the active equaliser; other kinds are skipped.
-void PasteOne(const CSystem& system, const CClipboardItem& item) {
-    if (item.GetKind() == CLIP_EQ_FUNCTION) {
-        const CDSPFunction* copy = item.Function();
-        if (copy == nullptr) return;
-        CDSPFunction* target =
-            system.GetFunction(-1, CURRENT_CHANNEL, copy->GetFunctionId(), DEVICE_CLASS_EQ);
-        if (target == nullptr) throw CorvanixError("no such function!");
-        target->ApplyFrom(*copy);
-    } else if (item.GetKind() == CLIP_EQ_DELAY) {
-        const CDelayClip* delay = item.Delay();
-        CEQDeviceState* state = EQAccess(&system).State();
-        if (delay == nullptr) return;
-        if (state == nullptr) throw CorvanixError("no active device");
-        state->SetDelay(delay->delay, delay->bypassed);
-    }
-}
 }  // namespace
 
 void COverViewForm::RegisterClipboardCommands() {
@@ -114,16 +42,20 @@ bool COverViewForm::IsEqualiserEditable() const {
            system->GetActiveDeviceClass() == DEVICE_CLASS_EQ;
 }
 
+const SettingsCopyPort* COverViewForm::SettingsCopy() const {
+    return ports_ ? ports_->settingsCopies.For(DEVICE_CLASS_EQ) : nullptr;
+}
+
 void COverViewForm::OnCopyFunction(int functionId) {
-    if (GetSystem() == nullptr || clipboard_ == nullptr) return;
+    const SettingsCopyPort* copies = SettingsCopy();
+    if (GetSystem() == nullptr || clipboard_ == nullptr || copies == nullptr) return;
+    const auto id = static_cast<std::uint16_t>(functionId);
     const bool copied = IgnoreLostDevice(WorkDevice(GetSystem()), "copying a block", [&] {
-        const auto id = static_cast<std::size_t>(functionId);
-        clipboard_->SetItem(CopyFunction(*GetSystem(), static_cast<std::uint16_t>(functionId),
-                                         FUNCTION_NAMES.at(id)));
+        clipboard_->SetItem(copies->CopyFunction(*GetSystem(), id));
     });
     if (!copied) {
         // The clipboard keeps its item; only the equaliser's copy says so.
-        if (functionId == eq::FUNC_GRAPHIC_EQ) {
+        if (copies->SaysWhenCopyFails(id)) {
             GetSystem()->GetUi().MessageBox("Copy Eq operation failed.", MessageButtons::Ok,
                                             MessageIcon::Exclamation);
         }
@@ -131,51 +63,33 @@ void COverViewForm::OnCopyFunction(int functionId) {
 }
 
 void COverViewForm::OnCopyDelay() {
-    if (GetSystem() == nullptr || clipboard_ == nullptr) return;
+    const SettingsCopyPort* copies = SettingsCopy();
+    if (GetSystem() == nullptr || clipboard_ == nullptr || copies == nullptr) return;
     IgnoreLostDevice(WorkDevice(GetSystem()), "copying the delay",
-                     [&] { clipboard_->SetItem(CopyDelay(*GetSystem())); });
+                     [&] { clipboard_->SetItem(copies->CopyDelay(*GetSystem())); });
 }
 
 void COverViewForm::OnCopyAllParametric() {
-    if (GetSystem() == nullptr || clipboard_ == nullptr) return;
-    IgnoreLostDevice(WorkDevice(GetSystem()), "copying the parametric bands", [&] {
-        CClipList list;
-        for (int band = 1; band <= PARAMETRIC_BANDS; ++band) {
-            list.push_back(
-                CopyFunction(*GetSystem(), static_cast<std::uint16_t>(band), "Parametric"));
-        }
-        auto item = std::make_unique<CClipboardItem>();
-        item->Set(std::move(list), CLIP_EQ_LIST, "All Parameteric");
-        clipboard_->SetItem(std::move(item));
-    });
+    const SettingsCopyPort* copies = SettingsCopy();
+    if (GetSystem() == nullptr || clipboard_ == nullptr || copies == nullptr) return;
+    IgnoreLostDevice(WorkDevice(GetSystem()), "copying the parametric bands",
+                     [&] { clipboard_->SetItem(copies->CopyAllParametric(*GetSystem())); });
 }
 
 void COverViewForm::OnCopyAllAbove() {
-    if (GetSystem() == nullptr || clipboard_ == nullptr) return;
-    IgnoreLostDevice(WorkDevice(GetSystem()), "copying every block", [&] {
-        CClipList list;
-        for (const std::uint16_t id : ALL_ABOVE_ORDER) {
-            list.push_back(CopyFunction(*GetSystem(), id, FUNCTION_NAMES.at(id)));
-        }
-        list.push_back(CopyDelay(*GetSystem()));
-        auto item = std::make_unique<CClipboardItem>();
-        item->Set(std::move(list), CLIP_EQ_LIST, "All");
-        clipboard_->SetItem(std::move(item));
-    });
+    const SettingsCopyPort* copies = SettingsCopy();
+    if (GetSystem() == nullptr || clipboard_ == nullptr || copies == nullptr) return;
+    IgnoreLostDevice(WorkDevice(GetSystem()), "copying every block",
+                     [&] { clipboard_->SetItem(copies->CopyAllAbove(*GetSystem())); });
 }
 
 void COverViewForm::OnPasteSettings() {
     const CSystem* system = GetSystem();
     const CClipboardItem* item = clipboard_ ? clipboard_->GetItem() : nullptr;
-    if (system == nullptr || item == nullptr) return;
+    const SettingsCopyPort* copies = SettingsCopy();
+    if (system == nullptr || item == nullptr || copies == nullptr) return;
     try {
-        // The paste goes to an equaliser only.
-        system->GetDevice(-1, DEVICE_CLASS_EQ);
-        if (const CClipList* list = item->List(); list && item->GetKind() == CLIP_EQ_LIST) {
-            for (const auto& member : *list) PasteOne(*system, *member);
-        } else {
-            PasteOne(*system, *item);
-        }
+        copies->Paste(*system, *item);
     } catch (const CorvanixError&) {
         // The item may name a block this device lacks, or the device went away meanwhile:
         // either way the paste stops there and says so; what went before stays applied.

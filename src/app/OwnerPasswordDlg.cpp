@@ -5,13 +5,15 @@
 #include <QPushButton>
 
 #include "app/ModifyPasswordDlg.h"
-#include "model/xover/TrellDevice.h"
-#include "model/xover/TrellOwnerLocks.h"
+#include "app/kit/OwnerLockPort.h"
+#include "bus/Device.h"
 #include "platform/qt/DialogUnits.h"
 #include "platform/qt/Latin1Validator.h"
 
-COwnerPasswordDlg::COwnerPasswordDlg(CTrellDevice* device, int block, QWidget* parent)
+COwnerPasswordDlg::COwnerPasswordDlg(const OwnerLockPort& owners, CDevice* device, int block,
+                                     QWidget* parent)
     : QDialog(parent),
+      owners_(owners),
       device_(device ? device->GetSystem() : nullptr, device),
       block_(block),
       ok_(new QPushButton("OK", this)),
@@ -27,7 +29,7 @@ COwnerPasswordDlg::COwnerPasswordDlg(CTrellDevice* device, int block, QWidget* p
     (new QLabel("Password :", this))->setGeometry(DialogRect(7, 28, 40, 8));
     password_->setObjectName(QString::number(ID_PASSWORD));
     password_->setEchoMode(QLineEdit::Password);
-    password_->setMaxLength(static_cast<int>(CTrellOwnerLocks::OWNER_TEXT_BYTES));
+    password_->setMaxLength(owners_.OwnerTextBytes());
     Latin1Validator::Install(password_);
     password_->setGeometry(DialogRect(50, 26, 128, 12));
     modify_->setObjectName(QString::number(ID_MODIFY));
@@ -55,18 +57,17 @@ std::string COwnerPasswordDlg::GetPassword() const {
 }
 
 void COwnerPasswordDlg::ShowName() {
-    if (const auto* device = device_.As<CTrellDevice>())
-        name_->setText(QString::fromLatin1(device->GetOwnerName(block_)));
+    if (const std::optional<std::string> name = owners_.OwnerName(device_.Get(), block_))
+        name_->setText(QString::fromLatin1(*name));
 }
 
 void COwnerPasswordDlg::ApplyMatchingRule() {
-    const auto* device = device_.As<CTrellDevice>();
-    ok_->setEnabled(device != nullptr && device->IsOwnerPassword(block_, GetPassword()));
+    ok_->setEnabled(owners_.IsOwnerPassword(device_.Get(), block_, GetPassword()));
 }
 
 void COwnerPasswordDlg::OnModify() {
-    if (auto* device = device_.As<CTrellDevice>()) {
-        CModifyPasswordDlg dialog(device, block_, this);
+    if (CDevice* device = device_.Get()) {
+        CModifyPasswordDlg dialog(owners_, device, block_, this);
         dialog.exec();
     }
     ShowName();

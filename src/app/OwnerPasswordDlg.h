@@ -5,7 +5,8 @@
 
 #include "app/DeviceRef.h"
 
-class CTrellDevice;
+class CDevice;
+class OwnerLockPort;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -20,7 +21,8 @@ class COwnerPasswordDlg : public QDialog {
     static constexpr int ID_PASSWORD = 1131;
     static constexpr int ID_MODIFY = 1284;
 
-    COwnerPasswordDlg(CTrellDevice* device, int block, QWidget* parent = nullptr);
+    COwnerPasswordDlg(const OwnerLockPort& owners, CDevice* device, int block,
+                      QWidget* parent = nullptr);
 
     // "Modify...": the change dialog for the same owner, then the name and OK anew.
     void OnModify();
@@ -36,6 +38,7 @@ class COwnerPasswordDlg : public QDialog {
     void ShowName();
     void ApplyMatchingRule();
 
+    const OwnerLockPort& owners_;
     CDeviceRef device_;
     int block_;
     QPushButton* ok_;

@@ -11,12 +11,11 @@
 
 #include "app/StorePresetDlg.h"
 #include "app/ThreeButtonDialog.h"
-#include "app/kit/EQFamily.h"
-#include "app/kit/FamilyAccess.h"
 #include "app/kit/LostDevice.h"
-#include "app/kit/TrellFamily.h"
 #include "bus/Device.h"
 #include "bus/DeviceHold.h"
+#include "bus/DeviceLookup.h"
+#include "bus/DeviceState.h"
 #include "bus/System.h"
 #include "platform/qt/CompactItemStyle.h"
 #include "platform/qt/DialogUnits.h"
@@ -138,12 +137,10 @@ void CPresetForm::OnInitialUpdate() {
 CDevice* CPresetForm::Device() const { return FindDevice(GetSystem(), -1, CLASS_MASK_ALL); }
 
 int CPresetForm::CurrentPresetIndex() const {
-    // The state blocks of both families keep the current preset, 1-based.
-    if (const CEQDeviceState* state = EQAccess(GetSystem()).State())
-        return state->GetCurrentPreset() - 1;
-    if (const CTrellDeviceState* state = TrellAccess(GetSystem()).State())
-        return state->GetCurrentPreset() - 1;
-    return -1;
+    // The state block keeps the current preset, 1-based.
+    const CDevice* device = Device();
+    const CDeviceState* state = device ? device->GetState() : nullptr;
+    return state ? state->GetCurrentPreset() - 1 : -1;
 }
 
 void CPresetForm::Fill() {

@@ -7,8 +7,9 @@
 #include "bus/SerialMessage.h"
 #include "bus/System.h"
 
-CRTAThread::CRTAThread(QWidget* parent, const QRect& rect, CSystem* system)
-    : parent_(parent), rect_(rect), system_(system) {}
+CRTAThread::CRTAThread(QWidget* parent, const QRect& rect, CSystem* system,
+                       const PortTable<AnalyserSourcePort>* sources)
+    : parent_(parent), rect_(rect), system_(system), sources_(sources) {}
 
 CRTAThread::~CRTAThread() { ExitInstance(); }
 
@@ -25,6 +26,7 @@ bool CRTAThread::InitInstance() {
     }
     worker_ = std::thread([this] { Run(); });
     window_->SetDestroyHandler([this] { RemoveTarget(); });
+    window_->SetSourcePorts(sources_);
     window_->SetSystem(system_);
     window_->show();
     target_ = std::make_unique<CNotifyTarget>(window_.data(), DEVICE_CLASS_EQ);

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "app/kit/FamilyPorts.h"
 #include "bus/NotifyTarget.h"
 
 class CDevice;
@@ -26,7 +27,9 @@ class QWidget;
 // removed and the worker joined first.
 class CRTAThread {
   public:
-    CRTAThread(QWidget* parent, const QRect& rect, CSystem* system);
+    // `sources`: where the active device's analyser listens, by family (may be null).
+    CRTAThread(QWidget* parent, const QRect& rect, CSystem* system,
+               const PortTable<AnalyserSourcePort>* sources = nullptr);
     ~CRTAThread();
     CRTAThread(const CRTAThread&) = delete;
     CRTAThread& operator=(const CRTAThread&) = delete;
@@ -54,6 +57,7 @@ class CRTAThread {
     QWidget* parent_;
     QRect rect_;
     CSystem* system_;
+    const PortTable<AnalyserSourcePort>* sources_;
     QPointer<CRTAWnd> window_;
     std::unique_ptr<CNotifyTarget> target_;
 

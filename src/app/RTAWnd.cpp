@@ -5,16 +5,14 @@
 #include <cmath>
 
 #include "app/ShellMessages.h"
-#include "app/kit/FamilyAccess.h"
 #include "app/kit/LostDevice.h"
 #include "bus/BusConstants.h"
 #include "bus/Device.h"
+#include "bus/DeviceLookup.h"
 #include "bus/SerialMessage.h"
 #include "bus/System.h"
 #include "bus/WindowMessages.h"
 #include "controls/SystemColors.h"
-#include "model/eq/EQFunctionIds.h"
-#include "model/eq/RoutingFunction.h"
 #include "platform/MemBlock.h"
 #include "platform/Profile.h"
 #include "platform/qt/Fonts.h"
@@ -31,22 +29,16 @@ int SourceOfTap(std::uint32_t tap) {
     }
     return 0;
 }
-
-// Null unless an equaliser is active: the analyser listens to equalisers only.
-CRoutingFunction* ActiveRouting(const CSystem* system) {
-    CDevice* device = FindDevice(system, -1, DEVICE_CLASS_EQ);
-    if (device == nullptr) return nullptr;
-    CRoutingFunction* routing = nullptr;
-    IgnoreLostDevice(WorkDevice(system, device), "looking up the analyser's routing", [&] {
-        routing = dynamic_cast<CRoutingFunction*>(device->GetFunction(0xFFFF, eq::FUNC_ROUTING));
-    });
-    return routing;
-}
 }  // namespace
 
 CRTAWnd::CRTAWnd(QWidget* parent) : MessageWindow<QWidget>(parent) {
     setObjectName(QString::number(ID));
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+const AnalyserSourcePort* CRTAWnd::ActiveSource() const {
+    if (system_ == nullptr || sources_ == nullptr) return nullptr;
+    return sources_->For(system_->GetActiveDeviceClass());
 }
 
 void CRTAWnd::SetSystem(CSystem* system) {
@@ -140,9 +132,10 @@ MenuEntries CRTAWnd::BuildMenu() const {
 
 void CRTAWnd::OnRightClick(QPoint screenPoint) {
     // No active equaliser, no menu.
-    const CRoutingFunction* routing = ActiveRouting(system_);
-    if (routing == nullptr) return;
-    source_ = SourceOfTap(routing->GetAnalyzerSource());
+    const AnalyserSourcePort* port = ActiveSource();
+    const std::optional<std::uint32_t> tap = port ? port->Source(*system_) : std::nullopt;
+    if (!tap) return;
+    source_ = SourceOfTap(*tap);
     lastMenu_ = BuildMenu();
     const int chosen =
         runMenu_ ? runMenu_(lastMenu_, screenPoint) : RunPopupMenu(lastMenu_, screenPoint, this);
@@ -152,9 +145,9 @@ void CRTAWnd::OnRightClick(QPoint screenPoint) {
 void CRTAWnd::OnCommand(int id) {
     if (id >= ID_SOURCE_FIRST && id < ID_SOURCE_FIRST + 3) {
         source_ = id - ID_SOURCE_FIRST;
-        if (CRoutingFunction* routing = ActiveRouting(system_)) {
+        if (const AnalyserSourcePort* port = ActiveSource()) {
             IgnoreLostDevice(WorkDevice(system_), "choosing the analyser's source", [&] {
-                routing->SetAnalyzerSource(TAP_WORDS[static_cast<std::size_t>(source_)]);
+                port->SetSource(*system_, TAP_WORDS[static_cast<std::size_t>(source_)]);
             });
         }
     } else if (id >= ID_RELEASE_FIRST && id < ID_RELEASE_FIRST + 4) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/RTALevels.h"
+#include "app/kit/FamilyPorts.h"
 #include "platform/qt/MessageWindow.h"
 #include "platform/qt/PopupMenu.h"
 
@@ -37,6 +38,9 @@ class CRTAWnd : public MessageWindow<QWidget> {
 
     // The release mode from the profile; an active equaliser's channel mode and release time.
     void SetSystem(CSystem* system);
+    // Where the active device's analyser listens, by family; without it the window has no
+    // menu.
+    void SetSourcePorts(const PortTable<AnalyserSourcePort>* sources) { sources_ = sources; }
     void SetSender(Sender sender) { sender_ = std::move(sender); }
     void SetMenuRunner(MenuRunner runner) { runMenu_ = std::move(runner); }
     // Runs before the window destroys itself (UWM_RTA_DESTROY): its registrations go first.
@@ -58,6 +62,8 @@ class CRTAWnd : public MessageWindow<QWidget> {
     void mousePressEvent(QMouseEvent* event) override;
 
   private:
+    // The analyser source port of the active device's family; null without one.
+    const AnalyserSourcePort* ActiveSource() const;
     LResult OnActiveDeviceChanged(WParam index);
     void OnRightClick(QPoint screenPoint);
     MenuEntries BuildMenu() const;
@@ -67,6 +73,7 @@ class CRTAWnd : public MessageWindow<QWidget> {
     int source_ = 0;
     int channelMode_ = 1;
     CSystem* system_ = nullptr;
+    const PortTable<AnalyserSourcePort>* sources_ = nullptr;
     Sender sender_;
     MenuRunner runMenu_;
     std::function<void()> onDestroy_;

@@ -2,16 +2,14 @@
 
 #include <QString>
 
-#include "app/Floater.h"
+#include "app/kit/PageHost.h"
 #include "bus/BusConstants.h"
 #include "bus/System.h"
 #include "bus/WindowMessages.h"
 
 void CSystemClientForm::OnInitialUpdate() {
     if (system_ == nullptr) {
-        if (const auto* floater = dynamic_cast<const CFloater*>(window())) {
-            system_ = floater->GetSystem();
-        }
+        if (const PageHost* host = GetPageHost()) system_ = host->GetSystem();
     }
 }
 
@@ -46,11 +44,11 @@ void CSystemClientForm::OnDeviceStateChanged(WParam /*wParam*/, LParam /*lParam*
 }
 
 void CSystemClientForm::UpdateFrameTitle() {
-    auto* floater = dynamic_cast<CFloater*>(window());
-    if (floater == nullptr || system_ == nullptr) return;
+    PageHost* host = GetPageHost();
+    if (host == nullptr || system_ == nullptr) return;
     // Device text: Latin-1.
     const std::string name = system_->GetActiveDeviceName();
-    floater->setWindowTitle(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    host->SetCaption(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
 }
 
 LResult CSystemClientForm::OnMessage(const PostedMessage& message) {

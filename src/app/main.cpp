@@ -7,8 +7,10 @@
 #include "model/xover/TrellDeviceFactory.h"
 #include "pages_eq/EQLayoutViews.h"
 #include "pages_eq/EQPages.h"
+#include "pages_eq/EQShellPorts.h"
 #include "pages_xover/TrellLayoutViews.h"
 #include "pages_xover/TrellPages.h"
+#include "pages_xover/TrellShellPorts.h"
 #include "platform/qt/Fonts.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +24,9 @@ int main(int argc, char** argv) {
     // The response graphs and the guest view of the two layouts.
     RegisterTrellLayoutViews(pages);
     RegisterEQLayoutViews(pages);
+    // What the shell asks of the families besides their pages: tiles, owner locks, services.
+    RegisterTrellShellPorts(pages.Ports());
+    RegisterEQShellPorts(pages.Ports());
     CMainApp app;
     // Each family makes the devices of its own types and declines the others.
     const auto makeDevice = [](CSystem* system, std::uint16_t serial, std::uint16_t type) {

@@ -19,6 +19,8 @@ class CDeviceState {
     virtual void WriteDefaultStateBlock() {}
     virtual void SetGroundLift(bool /*on*/) {}
     virtual bool GetGroundLift() const { return false; }
+    // The preset recalled last, 1-based; 0 for a device without presets.
+    virtual std::uint16_t GetCurrentPreset() const { return 0; }
 
     CSystem* GetSystem() const { return system_; }
     CDevice* GetDevice() const { return device_; }

@@ -9,8 +9,8 @@
 #include <QSlider>
 #include <exception>
 
-#include "app/Floater.h"
 #include "app/kit/LostDevice.h"
+#include "app/kit/PageHost.h"
 #include "bus/System.h"
 #include "bus/WindowMessages.h"
 #include "controls/SegmentMeter.h"
@@ -258,8 +258,8 @@ void CCompressorLimiterFrom::ApplyBandLayout() {
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (child != group_ && child->x() >= singleRight) child->setVisible(dual);
     }
-    if (auto* floater = dynamic_cast<CFloater*>(window())) {
-        floater->SetOuterSize(QSize(corner.x() + FLOATER_EXTRA_X, corner.y() + FLOATER_EXTRA_Y));
+    if (PageHost* host = GetPageHost()) {
+        host->SetOuterSize(QSize(corner.x() + FLOATER_EXTRA_X, corner.y() + FLOATER_EXTRA_Y));
     }
 }
 

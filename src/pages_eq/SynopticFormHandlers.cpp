@@ -2,12 +2,11 @@
 #include <QLabel>
 #include <thread>
 
-#include "app/ChildView.h"
 #include "app/Floater.h"
-#include "app/MainFrame.h"
 #include "app/ShellMessages.h"
 #include "app/kit/EQFamily.h"
 #include "app/kit/LostDevice.h"
+#include "app/kit/PageHost.h"
 #include "bus/Device.h"
 #include "bus/SerialMessage.h"
 #include "bus/System.h"
@@ -321,20 +320,17 @@ void CSynopticForm::ToggleFloater(int index) {
 }
 
 void CSynopticForm::TogglePresets() {
-    if (presets_ == nullptr) {
-        for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
-            if (auto* view = dynamic_cast<CChildView*>(w)) {
-                presets_ = view->GetPresetsFloater();
-                break;
-            }
-        }
+    if (presets_ != nullptr) {
+        presets_->setVisible(!presets_->isVisible());
+    } else if (PageHost* host = GetPageHost()) {
+        host->ToggleFloater(FloaterKind::Presets);
     }
-    if (presets_ != nullptr) presets_->setVisible(!presets_->isVisible());
 }
 
 void CSynopticForm::ToggleSetup() {
-    if (setup_ == nullptr) {
-        if (auto* frame = dynamic_cast<CMainFrame*>(window())) setup_ = frame->GetEQSetupFloater();
+    if (setup_ != nullptr) {
+        setup_->setVisible(!setup_->isVisible());
+    } else if (PageHost* host = GetPageHost()) {
+        host->ToggleFloater(FloaterKind::DeviceSetup);
     }
-    if (setup_ != nullptr) setup_->setVisible(!setup_->isVisible());
 }

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "app/Floater.h"
+#include "app/kit/PageHost.h"
 #include "app/kit/TrellFamily.h"
 #include "bus/System.h"
 #include "bus/WindowMessages.h"
@@ -74,8 +74,8 @@ void CTrellAES_EBUForm::LoadFromDevice() {
         names_[static_cast<std::size_t>(input)]->setText(
             QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     }
-    if (auto* floater = dynamic_cast<CFloater*>(window()))
-        floater->SetOuterWidth(AesFloaterWidth(device->GetInputCount()));
+    if (PageHost* host = GetPageHost())
+        host->SetOuterWidth(AesFloaterWidth(device->GetInputCount()));
     ShowStatus(device->GetStatus());
 }
 

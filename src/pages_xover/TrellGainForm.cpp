@@ -1,6 +1,6 @@
 #include "pages_xover/TrellGainForm.h"
 
-#include "app/Floater.h"
+#include "app/kit/PageHost.h"
 #include "bus/System.h"
 #include "controls/ControlMessages.h"
 #include "model/xover/TrellGainFunction.h"
@@ -41,12 +41,13 @@ void CTrellGainForm::ApplyLayout(int inputs, int outputs) {
     }
     inputs_ = inputs;
     outputs_ = outputs;
-    auto* floater = dynamic_cast<CFloater*>(window());
-    if (floater == nullptr) return;
+    PageHost* host = GetPageHost();
+    if (host == nullptr) return;
     // The floater's right edge 10 pixels right of the last output strip.
+    const QWidget* floater = window();
     const int clientRight = mapTo(floater, QPoint(layout.windowRight, 0)).x();
     const int frameLeft = floater->geometry().x() - floater->frameGeometry().x();
-    floater->SetOuterWidth(clientRight + frameLeft);
+    host->SetOuterWidth(clientRight + frameLeft);
 }
 
 void CTrellGainForm::ResetStrips() {

@@ -1,6 +1,6 @@
 #include "pages_xover/TrellLimiterForm.h"
 
-#include "app/Floater.h"
+#include "app/kit/PageHost.h"
 #include "bus/SerialMessage.h"
 #include "bus/System.h"
 #include "bus/WindowMessages.h"
@@ -67,8 +67,7 @@ void CTrellLimiterForm::ShowDevice(CTrellDevice& device) {
                               device.IsFunctionLocked(LOCK_MUTE, c) != 0, ovHidden);
         strip->show();
     }
-    if (auto* floater = dynamic_cast<CFloater*>(window()))
-        floater->SetOuterWidth(LimiterWindowWidth(counts.outputs));
+    if (PageHost* host = GetPageHost()) host->SetOuterWidth(LimiterWindowWidth(counts.outputs));
 }
 
 LResult CTrellLimiterForm::OnMessage(const PostedMessage& message) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/Floater.h"
+#include "app/kit/PageHost.h"
 #include "bus/System.h"
 #include "pages_xover/SnapPropertySheet.h"
 #include "pages_xover/TrellFunctionIds.h"
@@ -85,10 +85,10 @@ void CTrellSheetForm::OnInitialUpdate() {
 
 void CTrellSheetForm::FitFloater() {
     if (sized_ || sheet_->width() == 0 || sheet_->height() == 0) return;
-    auto* floater = dynamic_cast<CFloater*>(window());
-    if (floater == nullptr) return;
+    PageHost* host = GetPageHost();
+    if (host == nullptr) return;
     sized_ = true;
-    floater->FitClientTo(sheet_->size());
+    host->FitToContent(sheet_->size());
 }
 
 void CTrellSheetForm::LoadFromDevice() {

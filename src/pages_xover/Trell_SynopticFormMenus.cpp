@@ -10,6 +10,7 @@
 #include "pages_xover/PresetOwnerDlg.h"
 #include "pages_xover/TrellFunctionIds.h"
 #include "pages_xover/TrellLinkMenu.h"
+#include "pages_xover/TrellShellPorts.h"
 #include "pages_xover/TrellSynopticLogic.h"
 #include "pages_xover/Trell_SynopticForm.h"
 #include "pages_xover/strips/StripClipboard.h"
@@ -166,7 +167,8 @@ void CTrell_SynopticForm::OnPresetOwnerSettings() {
     const CDeviceRef owned(GetSystem(), device);
     std::string typed;
     {
-        COwnerPasswordDlg password(device, CTrellOwnerLocks::PRESET_OWNER, this);
+        const CTrellOwnerLockPort owners;
+        COwnerPasswordDlg password(owners, device, CTrellOwnerLocks::PRESET_OWNER, this);
         if (password.exec() != QDialog::Accepted) return;
         typed = password.GetPassword();
     }

@@ -1,7 +1,7 @@
 #include <QLineEdit>
 
-#include "app/ChildView.h"
 #include "app/Floater.h"
+#include "app/kit/PageHost.h"
 #include "app/kit/TrellFamily.h"
 #include "bus/Device.h"
 #include "bus/System.h"
@@ -370,16 +370,10 @@ void CTrell_SynopticForm::ShowFloater(int index) {
 }
 
 void CTrell_SynopticForm::ShowPresets() {
-    if (presets_ == nullptr) {
-        for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
-            if (auto* view = dynamic_cast<CChildView*>(w)) {
-                presets_ = view->GetPresetsFloater();
-                break;
-            }
-        }
-    }
     if (presets_) {
         presets_->show();
         presets_->raise();
+    } else if (PageHost* host = GetPageHost()) {
+        host->ShowPresets();
     }
 }

@@ -8,6 +8,7 @@
 #include "bus/System.h"
 #include "model/eq/EQFunctionIds.h"
 #include "model/eq/RoutingFunction.h"
+#include "pages_eq/EQShellPorts.h"
 #include "platform/qt/PopupMenu.h"
 #include "support/SimulatedEqualiserLine.h"
 
@@ -34,7 +35,10 @@ bool Checked(const MenuEntries& menu, int id) {
 }  // namespace
 
 TEST_F(AnalyserMenu, TheSourceFollowsTheRoutingFunctionsTapWord) {
+    FamilyPorts ports;
+    RegisterEQShellPorts(ports);
     CRTAWnd window;
+    window.SetSourcePorts(&ports.analyserSources);
     window.SetSystem(line_.system.get());
     window.resize(824, 124);
     int answer = 0;

@@ -8,7 +8,9 @@
 #include "app/DeviceView.h"
 #include "app/OverViewForm.h"
 #include "pages_eq/EQLayoutViews.h"
+#include "pages_eq/EQShellPorts.h"
 #include "pages_xover/TrellLayoutViews.h"
+#include "pages_xover/TrellShellPorts.h"
 
 std::unique_ptr<ProgressSink> ShellUiServices::OpenScanProgress() {
     bool shown = false;
@@ -28,6 +30,10 @@ AppFixture::AppFixture() {
     // The layouts' graphs and guest view, as the program registers them.
     RegisterTrellLayoutViews(pages_);
     RegisterEQLayoutViews(pages_);
+    // The families' tiles, owner locks and services, as the program registers them; pages only
+    // where a test registers them.
+    RegisterTrellShellPorts(pages_.Ports());
+    RegisterEQShellPorts(pages_.Ports());
 }
 
 AppFixture::~AppFixture() { app_.reset(); }

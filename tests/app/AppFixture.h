@@ -75,7 +75,7 @@ class AppFixture : public ::testing::Test {
     std::atomic<int> portsMade_ = 0;
     SystemServices::DeviceFactory makeDevice_ = &MakeShellDeviceFactory;
     SystemServices::OfflineDeviceFactory makeOffline_;
-    // No pages registered unless a test does; the layouts' graphs and guest view always.
+    // No pages registered unless a test does; the layouts' views and every family port always.
     PageRegistry pages_;
     std::mutex processorsMutex_;
     std::vector<std::unique_ptr<FakeProcessor>> processors_;

@@ -13,6 +13,8 @@
 #include "bus/System.h"
 #include "model/xover/TrellDevice.h"
 #include "model/xover/TrellSetupBlock.h"
+#include "pages_xover/TrellShellPorts.h"
+#include "pages_xover/TrellTilePainter.h"
 #include "platform/qt/Fonts.h"
 #include "support/FakeUiServices.h"
 
@@ -66,8 +68,8 @@ class CrossoverTile : public ::testing::Test {
         image.fill(colors_.face);
         QPainter painter(&image);
         painter.setFont(MakeFont("LCD5X8H", 8));  // as the tile sets it
-        DeviceTilePainter(colors_).DrawTile(painter, static_cast<const CDevice&>(device), TILE,
-                                            selected);
+        DeviceTilePainter(colors_, &ports_.tiles)
+            .DrawTile(painter, static_cast<const CDevice&>(device), TILE, selected);
         return image;
     }
 
@@ -87,6 +89,11 @@ class CrossoverTile : public ::testing::Test {
     FakeUiServices ui_;
     std::unique_ptr<CSystem> system_;
     TileColors colors_ = TileColors::From(QPalette());
+    FamilyPorts ports_ = [] {
+        FamilyPorts ports;
+        RegisterTrellShellPorts(ports);
+        return ports;
+    }();
 };
 }  // namespace
 
@@ -197,7 +204,7 @@ TEST_F(CrossoverTile, APlainDeviceDrawsNothing) {
     image.fill(colors_.face);
     const QImage before = image;
     QPainter painter(&image);
-    DeviceTilePainter(colors_).DrawTile(painter, device, TILE, true);
+    DeviceTilePainter(colors_, &ports_.tiles).DrawTile(painter, device, TILE, true);
     painter.end();
     EXPECT_EQ(image, before);
 }

@@ -13,6 +13,8 @@
 #include "bus/System.h"
 #include "model/eq/EQDevice.h"
 #include "model/eq/EQDeviceState.h"
+#include "pages_eq/EQShellPorts.h"
+#include "pages_eq/EQTilePainter.h"
 #include "platform/qt/Fonts.h"
 #include "support/FakeUiServices.h"
 
@@ -66,8 +68,8 @@ class EQTile : public ::testing::Test {
         image.fill(colors_.face);
         QPainter painter(&image);
         painter.setFont(MakeFont("LCD5X8H", 8));
-        DeviceTilePainter(colors_).DrawTile(painter, static_cast<const CDevice&>(device), TILE,
-                                            selected);
+        DeviceTilePainter(colors_, &ports_.tiles)
+            .DrawTile(painter, static_cast<const CDevice&>(device), TILE, selected);
         return image;
     }
     static QColor Fill(const QImage& image, const QRect& box) {
@@ -84,6 +86,11 @@ class EQTile : public ::testing::Test {
     FakeUiServices ui_;
     std::unique_ptr<CSystem> system_;
     TileColors colors_ = TileColors::From(QPalette());
+    FamilyPorts ports_ = [] {
+        FamilyPorts ports;
+        RegisterEQShellPorts(ports);
+        return ports;
+    }();
     EQTileLayout layout_ = EQTileLayout::For(TILE);
 };
 

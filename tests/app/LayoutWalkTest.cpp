@@ -159,11 +159,15 @@ TEST_F(CrossoverLayout, EveryPageAndDialogShowsItsTextsWholeAndUncovered) {
     ASSERT_NE(device, nullptr);
     auto dialogs = ShellDialogs(System(), ui_);
     CSystem* system = &System();
+    const OwnerLockPort* owners = pages_.Ports().ownerLocks.For(DEVICE_CLASS_XO);
+    ASSERT_NE(owners, nullptr);
     dialogs.push_back([system](QWidget* parent) { return new CDeviceOwnerDialog(system, parent); });
-    dialogs.push_back(
-        [device](QWidget* parent) { return new COwnerPasswordDlg(device, 0, parent); });
-    dialogs.push_back(
-        [device](QWidget* parent) { return new CModifyPasswordDlg(device, 0, parent); });
+    dialogs.push_back([device, owners](QWidget* parent) {
+        return new COwnerPasswordDlg(*owners, device, 0, parent);
+    });
+    dialogs.push_back([device, owners](QWidget* parent) {
+        return new CModifyPasswordDlg(*owners, device, 0, parent);
+    });
     dialogs.push_back([device](QWidget* parent) { return new CPresetOwnerDlg(device, parent); });
     const QStringList faults = WalkProgram(
         Frame(), dialogs,

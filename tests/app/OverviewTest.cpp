@@ -11,6 +11,7 @@
 #include "app/OverViewForm.h"
 #include "bus/DeviceState.h"
 #include "bus/WindowMessages.h"
+#include "pages_xover/TrellTilePainter.h"
 
 namespace {
 // Devices whose firmware check fails stay invalid: serial numbers from 900 up.

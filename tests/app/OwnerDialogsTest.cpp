@@ -22,6 +22,7 @@
 #include "bus/Frame.h"
 #include "bus/Opcodes.h"
 #include "model/xover/TrellOfflineDevice.h"
+#include "pages_xover/TrellShellPorts.h"
 #include "platform/qt/Latin1Validator.h"
 #include "support/FakeUiServices.h"
 #include "support_qt/ModalDialog.h"
@@ -82,16 +83,17 @@ class OwnerDialogs : public ::testing::Test {
     FakeUiServices ui_;
     std::unique_ptr<CSystem> system_;
     WatchedSimulator* device_ = nullptr;
+    CTrellOwnerLockPort owners_;
 };
 }  // namespace
 
 TEST_F(OwnerDialogs, ThePasswordDialogEnablesOkOnlyForTheOwnersPassword) {
     {
-        COwnerPasswordDlg empty(device_, DEVICE_OWNER);
+        COwnerPasswordDlg empty(owners_, device_, DEVICE_OWNER);
         EXPECT_TRUE(empty.OkButton()->isEnabled()) << "an empty password opens at once";
     }
     device_->SetOwner(DEVICE_OWNER, "Boss", "pin");
-    COwnerPasswordDlg dialog(device_, DEVICE_OWNER);
+    COwnerPasswordDlg dialog(owners_, device_, DEVICE_OWNER);
     EXPECT_EQ(dialog.GetOwnerName(), "Boss");
     EXPECT_EQ(dialog.PasswordEdit()->echoMode(), QLineEdit::Password);
     EXPECT_EQ(dialog.PasswordEdit()->maxLength(), 8);
@@ -103,7 +105,7 @@ TEST_F(OwnerDialogs, ThePasswordDialogEnablesOkOnlyForTheOwnersPassword) {
     QTest::keyClick(dialog.PasswordEdit(), 'n');
     EXPECT_FALSE(dialog.OkButton()->isEnabled());
     // The preset owner's block is another one.
-    EXPECT_TRUE(COwnerPasswordDlg(device_, 0).OkButton()->isEnabled());
+    EXPECT_TRUE(COwnerPasswordDlg(owners_, device_, 0).OkButton()->isEnabled());
 }
 
 TEST_F(OwnerDialogs, TheChangeDialogWritesTheBlockOnlyWithTheOldPasswordAndAMatch) {
@@ -114,7 +116,7 @@ TEST_F(OwnerDialogs, TheChangeDialogWritesTheBlockOnlyWithTheOldPasswordAndAMatc
     };
     for (const Case& c : {Case{"pix", "Eve", "new", "new", CModifyPasswordDlg::INCORRECT_OLD},
                           Case{"pin", "Eve", "new", "wen", CModifyPasswordDlg::NOT_IDENTICAL}}) {
-        CModifyPasswordDlg dialog(device_, DEVICE_OWNER);
+        CModifyPasswordDlg dialog(owners_, device_, DEVICE_OWNER);
         dialog.show();
         EXPECT_EQ(dialog.NewNameEdit()->text(), "Boss") << "the new name starts as the old";
         QTest::keyClicks(dialog.OldPasswordEdit(), c.old);
@@ -129,7 +131,7 @@ TEST_F(OwnerDialogs, TheChangeDialogWritesTheBlockOnlyWithTheOldPasswordAndAMatc
         EXPECT_TRUE(device_->IsOwnerPassword(DEVICE_OWNER, "pin"));
     }
 
-    CModifyPasswordDlg dialog(device_, DEVICE_OWNER);
+    CModifyPasswordDlg dialog(owners_, device_, DEVICE_OWNER);
     for (QLineEdit* edit :
          {dialog.OldPasswordEdit(), dialog.NewPasswordEdit(), dialog.ConfirmEdit()}) {
         EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
@@ -148,7 +150,7 @@ TEST_F(OwnerDialogs, TheChangeDialogWritesTheBlockOnlyWithTheOldPasswordAndAMatc
 }
 
 TEST_F(OwnerDialogs, ModifyFromThePasswordDialogShowsTheNewName) {
-    COwnerPasswordDlg dialog(device_, DEVICE_OWNER);
+    COwnerPasswordDlg dialog(owners_, device_, DEVICE_OWNER);
     dialog.show();
     bool ran = false;
     WhenModal<CModifyPasswordDlg>([&](CModifyPasswordDlg& modify) {
@@ -276,7 +278,7 @@ TEST_F(OwnerDialogs, RestoreRecallsOnceAndOnlyAfterARestoreThatSucceeded) {
 // force, says so, and keeps the dialog open; once the device has gone that is said too.
 TEST_F(OwnerDialogs, AFailedOwnerWriteIsReportedAndKeepsTheOldTexts) {
     ASSERT_EQ(device_->SetOwner(DEVICE_OWNER, "Boss", "pin"), 0);
-    CModifyPasswordDlg dialog(device_, DEVICE_OWNER);
+    CModifyPasswordDlg dialog(owners_, device_, DEVICE_OWNER);
     dialog.show();
     QTest::keyClicks(dialog.OldPasswordEdit(), "pin");
     dialog.NewNameEdit()->setText("Eve");
@@ -302,7 +304,7 @@ TEST_F(OwnerDialogs, AFailedOwnerWriteIsReportedAndKeepsTheOldTexts) {
 // password opens it (the owner flows then end without their next dialog).
 TEST_F(OwnerDialogs, NoPasswordOpensADeviceThatHasLeftTheBus) {
     ASSERT_EQ(device_->SetOwner(DEVICE_OWNER, "Boss", "pin"), 0);
-    COwnerPasswordDlg dialog(device_, DEVICE_OWNER);
+    COwnerPasswordDlg dialog(owners_, device_, DEVICE_OWNER);
     dialog.show();
     for (const char c : std::string("pin")) {
         QTest::keyClick(dialog.PasswordEdit(), c);
@@ -322,8 +324,8 @@ TEST_F(OwnerDialogs, NoPasswordOpensADeviceThatHasLeftTheBus) {
 // Owner texts and preset names are kept as Latin-1 on the device: a character it cannot hold
 // is refused where it is typed, with the reason beside the edit, and nothing else is lost.
 TEST_F(OwnerDialogs, EveryOwnerAndPresetEditRefusesTextLatin1CannotHold) {
-    COwnerPasswordDlg password(device_, DEVICE_OWNER);
-    CModifyPasswordDlg modify(device_, DEVICE_OWNER);
+    COwnerPasswordDlg password(owners_, device_, DEVICE_OWNER);
+    CModifyPasswordDlg modify(owners_, device_, DEVICE_OWNER);
     CStorePresetDlg store(*device_, 6);
     struct Case {
         const char* what;
@@ -395,12 +397,12 @@ TEST_F(OwnerDialogs, ClearAllAsksFirstAndThenShowsTheClearedPresets) {
 // password dialog afterwards (each character is kept as one byte).
 TEST_F(OwnerDialogs, AnAccentedPasswordOfEightCharactersStillMatches) {
     const QString password = QString::fromUtf8("pässwört");
-    CModifyPasswordDlg modify(device_, DEVICE_OWNER);
+    CModifyPasswordDlg modify(owners_, device_, DEVICE_OWNER);
     modify.NewPasswordEdit()->setText(password);
     modify.ConfirmEdit()->setText(password);
     modify.OnOK();
     ASSERT_EQ(modify.result(), QDialog::Accepted);
-    COwnerPasswordDlg dialog(device_, DEVICE_OWNER);
+    COwnerPasswordDlg dialog(owners_, device_, DEVICE_OWNER);
     EXPECT_FALSE(dialog.OkButton()->isEnabled());
     dialog.PasswordEdit()->setText(password);  // as typed: the edit reports every change
     EXPECT_TRUE(dialog.OkButton()->isEnabled());

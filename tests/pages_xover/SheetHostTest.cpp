@@ -114,7 +114,7 @@ TEST_F(SheetHost, TheFloaterIsFittedToTheSheetOnce) {
     QWidget owner;
     CFloater floater(
         QStringLiteral("Parameteric"),
-        [this](CFloater& f) -> QWidget* { return new CTrellParametricForm(system_.get(), &f); },
+        [this](CFloater& f) -> FormPage* { return new CTrellParametricForm(system_.get(), &f); },
         system_.get(), &owner);
     floater.Create(QStringLiteral("Parametric Filters"), {}, QRect(50, 50, 430, 300));
     auto* host = dynamic_cast<CTrellSheetForm*>(floater.Page());

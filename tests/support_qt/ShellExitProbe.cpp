@@ -21,8 +21,10 @@
 #include "app/kit/PageRegistry.h"
 #include "pages_eq/EQLayoutViews.h"
 #include "pages_eq/EQPages.h"
+#include "pages_eq/EQShellPorts.h"
 #include "pages_xover/TrellLayoutViews.h"
 #include "pages_xover/TrellPages.h"
+#include "pages_xover/TrellShellPorts.h"
 #include "pages_xover/Trell_SynopticForm.h"
 #include "platform/Profile.h"
 #include "support/FakeProcessor.h"
@@ -105,6 +107,8 @@ int main(int argc, char** argv) {
     RegisterEQPages(pages);
     RegisterTrellLayoutViews(pages);
     RegisterEQLayoutViews(pages);
+    RegisterTrellShellPorts(pages.Ports());
+    RegisterEQShellPorts(pages.Ports());
     ShellServices services;
     services.system.profile = &profile;
     services.system.ui = &ui;

@@ -12,15 +12,17 @@ void PageRegistry::Register(PageKey key, Factory factory) {
 }
 
 ShellPage PageRegistry::Create(PageKey key, CSystem* system, QWidget* parent,
-                               CSettingsClipboard* clipboard) const {
+                               CSettingsClipboard* clipboard, PageHost* host) const {
     const auto it = factories_.find(key);
     if (it == factories_.end()) return {};
-    return it->second(PageContext{system, parent, this, clipboard});
+    const ShellPage made = it->second(PageContext{system, parent, this, clipboard, host});
+    if (made.page != nullptr) made.page->SetPageHost(host);
+    return made;
 }
 
 CFloater::PageFactory FloaterPage(const PageRegistry* pages, PageKey key) {
     if (pages == nullptr || !pages->Has(key)) return {};
-    return [pages, key](CFloater& floater) -> QWidget* {
-        return pages->Create(key, floater.GetSystem(), &floater).page;
+    return [pages, key](CFloater& floater) -> FormPage* {
+        return pages->Create(key, floater.GetSystem(), &floater, nullptr, &floater).page;
     };
 }

@@ -6,9 +6,11 @@
 #include <map>
 
 #include "app/Floater.h"
+#include "app/kit/FamilyPorts.h"
 #include "app/kit/LayoutViews.h"
 
 class CommandTarget;
+class PageHost;
 class CSettingsClipboard;
 class CSystem;
 class CSystemClientForm;
@@ -57,6 +59,8 @@ struct PageContext {
     const PageRegistry* pages = nullptr;
     // The program's settings clipboard, for the pages that copy and paste; may be null.
     CSettingsClipboard* clipboard = nullptr;
+    // The window that hosts the page; the registry hands it to the page it made. May be null.
+    PageHost* host = nullptr;
 };
 
 // The device pages of the program by (family, kind). The composition root registers each
@@ -70,10 +74,14 @@ class PageRegistry {
     // std::logic_error.
     void Register(PageKey key, Factory factory);
     bool Has(PageKey key) const { return factories_.count(key) != 0; }
-    // The page registered for the key, made with the system and parent given; an empty page
-    // when none is registered.
+    // The page registered for the key, made with the system, parent and host given; an empty
+    // page when none is registered.
     ShellPage Create(PageKey key, CSystem* system, QWidget* parent,
-                     CSettingsClipboard* clipboard = nullptr) const;
+                     CSettingsClipboard* clipboard = nullptr, PageHost* host = nullptr) const;
+
+    // What the shell asks of the families besides their pages, registered with them.
+    FamilyPorts& Ports() { return ports_; }
+    const FamilyPorts& Ports() const { return ports_; }
 
     // The response graphs and guest views of the families' layouts, registered with the pages.
     LayoutViewRegistry& Layouts() { return layouts_; }
@@ -82,6 +90,7 @@ class PageRegistry {
   private:
     std::map<PageKey, Factory> factories_;
     LayoutViewRegistry layouts_;
+    FamilyPorts ports_;
 };
 
 // A floater's page factory that makes the page registered for the key; a floater given it

@@ -62,7 +62,7 @@ class CEQDeviceState : public CDeviceState {
     void SetMidiChannel(std::uint16_t channel);
     std::uint16_t GetMidiChannel() const;
 
-    std::uint16_t GetCurrentPreset() const;
+    std::uint16_t GetCurrentPreset() const override;
     void SetCurrentPreset(std::uint16_t preset);
     bool IsGuest() const;
     std::uint16_t GetFlags0() const;

@@ -94,7 +94,7 @@ class CTrellDeviceState : public CDeviceState {
     std::uint16_t GetAlignDelay(int channel) const;
     void StoreAlignDelay(int channel, std::uint16_t samples);
     std::uint16_t GetKeptWord() const;
-    std::uint16_t GetCurrentPreset() const;
+    std::uint16_t GetCurrentPreset() const override;
     void SetCurrentPreset(std::uint16_t preset);
 
   private:
