@@ -85,8 +85,12 @@ void CChildView::CreateViews(CommandRouter& router, QMenu& serialPortMenu) {
     presets_->Create("Device Presets", {}, RectFromEdges(50, 50, 500, 425));
 
     noDevice_ = new CFloater(
-        "No Devices Found", [](CFloater& floater) { return new CInfoFloater(&floater); }, &system_,
-        this);
+        "No Devices Found",
+        [this](CFloater& floater) {
+            noDevicePage_ = new CInfoFloater(&floater);
+            return noDevicePage_;
+        },
+        &system_, this);
     noDevice_->Create("No Devices Found", {.closeBox = false}, RectFromEdges(250, 250, 655, 615));
     // Shown while no device is present, and only with the frame on screen.
     RefreshNoDeviceFloater();
@@ -166,8 +170,7 @@ void CChildView::SelectPort(const std::string& name) {
 }
 
 void CChildView::RefreshNoDeviceFloater() {
-    if (noDevice_ == nullptr) return;
-    if (auto* page = dynamic_cast<CInfoFloater*>(noDevice_->Page())) page->Refresh();
+    if (noDevicePage_ != nullptr) noDevicePage_->Refresh();
 }
 
 void CChildView::ShowAnalyser() {

@@ -22,6 +22,7 @@ class CDeviceQuestionGate;
 class CFloater;
 class CGraphCtrlBase;
 class CGuestViewSwitch;
+class CInfoFloater;
 class CRTAThread;
 class COverViewForm;
 class CommandRouter;
@@ -150,6 +151,7 @@ class CChildView : public MessageWindow<QFrame> {
     std::map<std::uint16_t, ShellPage> blockDiagrams_;  // by family
     CFloater* presets_ = nullptr;
     CFloater* noDevice_ = nullptr;
+    CInfoFloater* noDevicePage_ = nullptr;  // the no-device floater's page, its child
     CSystem system_;
     QRect graphRect_;
     std::string portName_;

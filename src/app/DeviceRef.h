@@ -24,10 +24,6 @@ class CDeviceRef {
     // The present device in that slot while it answers to the same address; null once the
     // device has gone.
     CDevice* Get() const;
-    template <class Device>
-    Device* As() const {
-        return dynamic_cast<Device*>(Get());
-    }
     CSystem* GetSystem() const { return system_; }
 
   private:

@@ -6,7 +6,7 @@
 #include <QWindow>
 #include <utility>
 
-#include "app/FormPage.h"
+#include "app/kit/FormPage.h"
 #include "platform/qt/FramePlacement.h"
 
 CFloater::CFloater(const QString& title, PageFactory page, CSystem* system, QWidget* owner)

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "app/FormPage.h"
+#include "app/kit/FormPage.h"
 #include "app/kit/PageHost.h"
 
 class CSystem;

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/FormPage.h"
+#include "app/kit/FormPage.h"
 #include "bus/NotifyTarget.h"
 
 class CSystem;

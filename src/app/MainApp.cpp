@@ -13,12 +13,13 @@
 #include "platform/qt/QtUiServices.h"
 
 namespace {
-ShellServices ProductServices(Profile& profile, UiServices& ui, const ResourceStore& resources) {
+ShellServices ProductServices(Profile& profile, QtUiServices& ui, const ResourceStore& resources) {
     ShellServices services;
     services.system.profile = &profile;
     services.system.ui = &ui;
     services.system.resources = &resources;
     services.system.makePort = [] { return std::make_unique<PosixSerialPort>(); };
+    services.setUiOwner = [&ui](QWidget* owner) { ui.SetOwnerWindow(owner); };
     return services;
 }
 }  // namespace
@@ -53,8 +54,7 @@ bool CMainApp::InitInstance() {
     questionGate_.SetLocked(leftLocked);
     frame_ = std::make_unique<CMainFrame>(services_, &commands_);
     // The start-up scan's picture goes over the frame.
-    if (auto* ui = dynamic_cast<QtUiServices*>(services_.system.ui))
-        ui->SetOwnerWindow(frame_.get());
+    if (services_.setUiOwner) services_.setUiOwner(frame_.get());
     frame_->LoadFrame();
     // Closed while it started (the start-up scan lets window events through): the program
     // ends before its event loop runs.

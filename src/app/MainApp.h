@@ -12,6 +12,7 @@
 class CMainFrame;
 class Profile;
 class ResourceStore;
+class QtUiServices;
 class UiServices;
 
 // The application object: one instance at a time, the main frame, the lock screen at start,
@@ -66,7 +67,7 @@ class CMainApp {
     void OnChangePassword();
 
     std::unique_ptr<Profile> ownProfile_;
-    std::unique_ptr<UiServices> ownUi_;
+    std::unique_ptr<QtUiServices> ownUi_;
     std::unique_ptr<ResourceStore> ownResources_;  // outlives the device manager
     CDeviceQuestionGate questionGate_;             // outlives the frame
     ShellServices services_;

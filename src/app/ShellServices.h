@@ -13,6 +13,7 @@
 class CDeviceQuestionGate;
 class CSettingsClipboard;
 class PageRegistry;
+class QWidget;
 
 // What the shell takes from its surroundings. The program fills it with the platform's own
 // services; tests give fakes.
@@ -37,4 +38,7 @@ struct ShellServices {
     // frame's close. The event loop ends whatever else is still open or about to open: Qt's
     // own quit on the last window is cancelled by any window that shows meanwhile.
     std::function<void()> endProgram = [] { QCoreApplication::exit(0); };
+    // Puts the windows the user interface opens by itself (the start-up scan's picture) over
+    // the main frame; none where the user interface has no windows of its own.
+    std::function<void(QWidget*)> setUiOwner;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FormPage.h"
+#include "app/kit/FormPage.h"
 
 class QLabel;
 

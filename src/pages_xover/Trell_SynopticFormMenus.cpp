@@ -34,7 +34,7 @@ bool StorePresetOwnerLocks(const CDeviceRef& owned, const CPresetOwnerDlg& dialo
         ui.MessageBox(text, MessageButtons::Ok, MessageIcon::Exclamation);
         return false;
     };
-    auto* device = owned.As<CTrellDevice>();
+    auto* device = AsFamily<CTrellDevice>(owned.Get());
     if (device == nullptr) return say(CDeviceRef::GONE);
     const std::uint8_t oldGlobal = device->GetGlobalLocks();
     std::array<CTrellOwnerLocks::InputRecord, CPresetOwnerState::INPUTS> oldInputs{};
@@ -172,7 +172,7 @@ void CTrell_SynopticForm::OnPresetOwnerSettings() {
         if (password.exec() != QDialog::Accepted) return;
         typed = password.GetPassword();
     }
-    device = owned.As<CTrellDevice>();
+    device = AsFamily<CTrellDevice>(owned.Get());
     if (device == nullptr || !device->IsOwnerPassword(CTrellOwnerLocks::PRESET_OWNER, typed))
         return;
     CPresetOwnerDlg dialog(device, this);

@@ -11,7 +11,7 @@ failures=0
 # A tree that uses every allowed direction, Qt where it may be, and one core-posted message.
 make_clean_tree() {
     local t="$1"
-    mkdir -p "$t"/src/{platform/posix,platform/qt,bus,model/xover,model/eq,graph,controls,app}
+    mkdir -p "$t"/src/{platform/posix,platform/qt,bus,model/xover,model/eq,graph,controls,app/kit}
     mkdir -p "$t"/src/{pages_xover,pages_eq}
     printf '#pragma once\n#include <queue>\n#include <vector>\n' >"$t/src/platform/Event.h"
     printf '#include "platform/Event.h"\n#include "PosixIo.h"\n' >"$t/src/platform/posix/PosixPort.cpp"
@@ -26,17 +26,23 @@ make_clean_tree() {
     printf '#pragma once\n#include "model/DSP.h"\n' >"$t/src/model/xover/TrellDevice.h"
     printf '#include "TrellDevice.h"\n#include "../DSP.h"\n' >"$t/src/model/xover/TrellDevice.cpp"
     printf '#pragma once\n#include "model/DSP.h"\n' >"$t/src/model/eq/EQDevice.h"
-    printf '#include <QPainter>\n#include "model/eq/EQDevice.h"\n' >"$t/src/graph/CurveView.cpp"
+    printf '#include <QPainter>\n#include "model/DSP.h"\n' >"$t/src/graph/CurveView.cpp"
     printf '#pragma once\n#include <cstdint>\ninline constexpr std::uint32_t UWM_ROUTE_SELECTED = 0x4400;\n' \
         >"$t/src/controls/ControlMessages.h"
     printf '#include <QWidget>\n#include "controls/ControlMessages.h"\n#include "platform/Event.h"\n' \
         >"$t/src/controls/RouteSelector.cpp"
-    printf '#include "controls/RouteSelector.h"\n#include "model/xover/TrellDevice.h"\n' \
+    printf '#pragma once\n#include "bus/System.h"\n' >"$t/src/app/kit/FamilyAccess.h"
+    printf '#pragma once\n#include "app/kit/FamilyAccess.h"\n#include "model/xover/TrellDevice.h"\n' \
+        >"$t/src/app/kit/TrellFamily.h"
+    printf '#pragma once\n#include "app/kit/TrellFamily.h"\n' >"$t/src/app/kit/TrellPorts.h"
+    printf '#include "controls/RouteSelector.h"\n#include "app/kit/FamilyAccess.h"\n' \
         >"$t/src/app/MainFrame.cpp"
     printf '#include "app/MainFrame.h"\n#include "pages_xover/TrellPages.h"\n#include "pages_eq/EQPages.h"\n' \
         >"$t/src/app/main.cpp"
-    printf '#include "app/FormPage.h"\n#include "model/xover/TrellDevice.h"\n' >"$t/src/pages_xover/TrellPages.cpp"
-    printf '#include "app/FormPage.h"\n#include "model/eq/EQDevice.h"\n' >"$t/src/pages_eq/EQPages.cpp"
+    printf '#include "model/xover/TrellDevice.h"\n#include "app/kit/TrellPorts.h"\n' >>"$t/src/app/main.cpp"
+    printf '#include "app/kit/FormPage.h"\n#include "model/xover/TrellDevice.h"\n#include "app/kit/TrellPorts.h"\n' \
+        >"$t/src/pages_xover/TrellPages.cpp"
+    printf '#include "app/kit/FormPage.h"\n#include "model/eq/EQDevice.h"\n' >"$t/src/pages_eq/EQPages.cpp"
 }
 
 # expect_failure NAME FILE TEXT EXPECTED: appends TEXT to src/FILE of a clean tree; check-layers
@@ -94,7 +100,7 @@ expect_failure xover-eq model/xover/TrellDevice.cpp '#include "model/eq/EQDevice
 expect_failure eq-xover model/eq/EQDevice.h '#include "../xover/TrellDevice.h"\n' \
     "src/model/eq/EQDevice.h:3: the model families never include each other"
 expect_failure pages-xover-eq pages_xover/TrellPages.cpp '#include "pages_eq/EQPages.h"\n' \
-    "src/pages_xover/TrellPages.cpp:3: the page folders never include each other"
+    "src/pages_xover/TrellPages.cpp:4: the page folders never include each other"
 expect_failure pages-eq-xover pages_eq/EQPages.cpp '#include "pages_xover/TrellPages.h"\n' \
     "src/pages_eq/EQPages.cpp:3: the page folders never include each other"
 expect_failure controls-app controls/RouteSelector.cpp '#include "app/MainFrame.h"\n' \
@@ -103,6 +109,19 @@ expect_failure controls-pages controls/RouteSelector.cpp '#include "pages_xover/
     "src/controls/RouteSelector.cpp:4: controls include only platform and platform/qt"
 expect_failure app-pages app/MainFrame.cpp '#include "pages_xover/TrellPages.h"\n' \
     "src/app/MainFrame.cpp:3: app includes no page header"
+ports="the graph and the shell reach a family only through its ports"
+expect_failure graph-family graph/CurveView.cpp '#include "model/xover/TrellDevice.h"\n' \
+    "src/graph/CurveView.cpp:3: $ports: model/xover/TrellDevice.h"
+expect_failure graph-family-relative graph/CurveView.cpp '#include "../model/eq/EQDevice.h"\n' \
+    "src/graph/CurveView.cpp:3: $ports"
+expect_failure app-family app/MainFrame.cpp '#include "model/eq/EQDevice.h"\n' \
+    "src/app/MainFrame.cpp:3: $ports: model/eq/EQDevice.h"
+expect_failure app-kit-family app/MainFrame.cpp '#include "app/kit/TrellFamily.h"\n' \
+    "src/app/MainFrame.cpp:3: $ports: app/kit/TrellFamily.h"
+expect_failure app-kit-family-through-kit app/MainFrame.cpp '#include "kit/TrellPorts.h"\n' \
+    "src/app/MainFrame.cpp:3: $ports: kit/TrellPorts.h"
+expect_failure graph-kit-family graph/CurveView.cpp '#include "app/kit/TrellPorts.h"\n' \
+    "src/graph/CurveView.cpp:3: $ports: app/kit/TrellPorts.h"
 expect_failure controls-model controls/RouteSelector.cpp '#include "model/DSP.h"\n' \
     "src/controls/RouteSelector.cpp:4: controls include only platform and platform/qt"
 expect_failure graph-controls graph/CurveView.cpp '#include "controls/RouteSelector.h"\n' \

@@ -26,6 +26,10 @@ template <class Device>
 const Device* AsFamily(const CDevice& device) {
     return dynamic_cast<const Device*>(&device);
 }
+template <class Device>
+Device* AsFamily(CDevice* device) {
+    return dynamic_cast<Device*>(device);
+}
 
 // Typed access of a page to the devices of one family through the device manager, looked up
 // anew on every call (a page never keeps model objects). GUI thread only.

@@ -1,4 +1,4 @@
-#include "app/FormPage.h"
+#include "app/kit/FormPage.h"
 
 #include <QList>
 
