@@ -16,26 +16,18 @@ const QColor kParColour(0, 255, 255);
 CHf_ParGraphBase::CHf_ParGraphBase(bool crossover, std::uint16_t band, const BandPort& port,
                                    QWidget* owner, const GraphMapping* mapping,
                                    CHf_GraphEngine* engine)
-    : CHf_Graph(owner, mapping, engine, HandleShape::Diamond),
+    : CHf_ValueCurve(owner, mapping, engine, HandleShape::Diamond),
       crossover_(crossover),
       band_(band),
       port_(port),
-      beep_([] { QApplication::beep(); }) {}
+      beep_([] { QApplication::beep(); }) {
+    targets_ = {2500.0, -25.0, 5.0, 0};
+}
 
 void CHf_ParGraphBase::Init() {
     functionId_ = static_cast<std::uint16_t>(band_ + 1);
     CHf_Graph::Init();
     SetTargets({2500.0, -25.0, 5.0, 0});
-}
-
-CHf_ParGraphBase::Targets CHf_ParGraphBase::GetTargets() const {
-    std::lock_guard lock(targetsLock_);
-    return targets_;
-}
-
-void CHf_ParGraphBase::SetTargets(const Targets& targets) {
-    std::lock_guard lock(targetsLock_);
-    targets_ = targets;
 }
 
 QPoint CHf_ParGraphBase::CentrePoint() const {
@@ -144,40 +136,4 @@ void CHf_ParGraphBase::Recompute(const CDSPFunction& function) {
     port_.Coefficients(values, b, a);
     Freqz(b, a, NextResponse(), 0, 1, kResponsePoints, 3);
     StoreResponse();
-}
-
-void CHf_ParGraphBase::Glide() {
-    try {
-        CDSPFunction& function = *GetFunction();
-        Targets current{};
-        ReadParams(function, current);
-        GlideToward(
-            current,
-            [&]() -> std::optional<Targets> {
-                const Targets target = GetTargets();
-                if (!StillBoundTo(function)) return std::nullopt;
-                return target;
-            },
-            [&](const Targets& step) {
-                WriteParams(function, step);
-                Targets now{};
-                ReadParams(function, now);
-                Recompute(function);
-                return now;
-            },
-            kMaxGlideSteps);
-    } catch (...) {
-    }
-}
-
-void CHf_ParGraphBase::Update() {
-    try {
-        CDSPFunction& function = *GetFunction();
-        Targets targets{};
-        ReadParams(function, targets);
-        SetTargets(targets);
-        enabled_ = !function.IsBypassed();
-        Recompute(function);
-    } catch (...) {
-    }
 }

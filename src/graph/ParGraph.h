@@ -3,16 +3,15 @@
 #include <cstdint>
 
 #include "graph/BandPort.h"
-#include "graph/Graph.h"
+#include "graph/ValueCurve.h"
 
 // A parametric band's curve: the equaliser's CHf_ParGraph and the crossover's
 // CHf_TrellParGraph (whose band also carries a form flag the curve passes back unchanged). The
 // family's band port reads, writes and designs the band. A centre handle drags frequency and
 // gain; two width handles, 160 / Q pixels either side, set Q. The crossover's curve draws its
 // handles only while they are visible.
-class CHf_ParGraphBase : public CHf_Graph {
+class CHf_ParGraphBase : public CHf_ValueCurve<BandValues> {
   public:
-    using Targets = BandValues;
     static constexpr double kMinFrequency = 20.0;
     static constexpr double kMaxFrequency = 19108.5;
     static constexpr double kMinGain = -40.0;
@@ -28,11 +27,7 @@ class CHf_ParGraphBase : public CHf_Graph {
     bool OnMouseMove(unsigned flags, QPoint point) override;
     bool HitTest(unsigned flags, QPoint point) override;
     std::string GetLabel() const override;
-    void Glide() override;
-    void Update() override;
 
-    Targets GetTargets() const;
-    void SetTargets(const Targets& targets);
     QPoint CentrePoint() const;
     // The width handles' distance from the centre as drawn (rounded) and as hit (truncated);
     // 0 for a Q that is not positive and finite.
@@ -49,9 +44,9 @@ class CHf_ParGraphBase : public CHf_Graph {
                      const GraphMapping* mapping, CHf_GraphEngine* engine);
 
   private:
-    void ReadParams(const CDSPFunction& function, Targets& values) const;
-    void WriteParams(CDSPFunction& function, const Targets& values) const;
-    void Recompute(const CDSPFunction& function);
+    void ReadParams(const CDSPFunction& function, Targets& values) const override;
+    void WriteParams(CDSPFunction& function, const Targets& values) const override;
+    void Recompute(const CDSPFunction& function) override;
     // Which handle the point hits: 0, 1, 2, or -1.
     int HandleAt(QPoint point) const;
 
@@ -59,7 +54,6 @@ class CHf_ParGraphBase : public CHf_Graph {
     const std::uint16_t band_;
     const BandPort& port_;
     int hitHandle_ = 0;
-    Targets targets_{2500.0, -25.0, 5.0, 0};
     std::function<void()> beep_;
 };
 

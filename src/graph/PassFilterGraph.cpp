@@ -13,11 +13,11 @@ const QColor kPassColour(128, 128, 255);
 CHf_PassFilterGraph::CHf_PassFilterGraph(bool high, bool crossover, const PassFilterPort& port,
                                          QWidget* owner, const GraphMapping* mapping,
                                          CHf_GraphEngine* engine)
-    : CHf_Graph(owner, mapping, engine, HandleShape::Square),
+    : CHf_ValueCurve(owner, mapping, engine, HandleShape::Square),
       high_(high),
       crossover_(crossover),
-      port_(port),
-      targets_{4, 0, high ? 100.0 : 20000.0} {
+      port_(port) {
+    targets_ = {4, 0, high ? 100.0 : 20000.0};
     if (crossover_) SetHandleVisible(false);
 }
 
@@ -25,16 +25,6 @@ void CHf_PassFilterGraph::Init() {
     functionId_ = high_ ? 11 : 12;
     CHf_Graph::Init();
     SetTargets({4, 0, high_ ? 100.0 : 20000.0});
-}
-
-CHf_PassFilterGraph::Targets CHf_PassFilterGraph::GetTargets() const {
-    std::lock_guard lock(targetsLock_);
-    return targets_;
-}
-
-void CHf_PassFilterGraph::SetTargets(const Targets& targets) {
-    std::lock_guard lock(targetsLock_);
-    targets_ = targets;
 }
 
 QPoint CHf_PassFilterGraph::HandlePoint() const {
@@ -91,40 +81,4 @@ void CHf_PassFilterGraph::WriteParams(CDSPFunction& function, const Targets& val
 void CHf_PassFilterGraph::Recompute(const CDSPFunction& function) {
     port_.Response(function, NextResponse());
     StoreResponse();
-}
-
-void CHf_PassFilterGraph::Glide() {
-    try {
-        CDSPFunction& function = *GetFunction();
-        Targets current{};
-        ReadParams(function, current);
-        GlideToward(
-            current,
-            [&]() -> std::optional<Targets> {
-                const Targets target = GetTargets();
-                if (!StillBoundTo(function)) return std::nullopt;
-                return target;
-            },
-            [&](const Targets& step) {
-                WriteParams(function, step);
-                Targets now{};
-                ReadParams(function, now);
-                Recompute(function);
-                return now;
-            },
-            kMaxGlideSteps);
-    } catch (...) {
-    }
-}
-
-void CHf_PassFilterGraph::Update() {
-    try {
-        CDSPFunction& function = *GetFunction();
-        Targets targets{};
-        ReadParams(function, targets);
-        SetTargets(targets);
-        enabled_ = !function.IsBypassed();
-        Recompute(function);
-    } catch (...) {
-    }
 }

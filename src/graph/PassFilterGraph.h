@@ -1,7 +1,7 @@
 #pragma once
 
-#include "graph/Graph.h"
 #include "graph/PassFilterPort.h"
+#include "graph/ValueCurve.h"
 
 class CDSPFunction;
 
@@ -11,20 +11,14 @@ class CDSPFunction;
 // sits at (cut-off, -3 dB) and drags only the frequency; type and slope change through the
 // popup menu, whose command the control handles by setting the targets and calling
 // RequestGlide.
-class CHf_PassFilterGraph : public CHf_Graph {
+class CHf_PassFilterGraph : public CHf_ValueCurve<PassFilterValues> {
   public:
-    using Targets = PassFilterValues;
-
     void Init() override;
     void Draw(QPainter& painter) override;
     bool OnLButtonDown(unsigned flags, QPoint point) override;
     bool OnRButtonDown(unsigned flags, QPoint point, const CurveCommandSink& window) override;
     bool OnMouseMove(unsigned flags, QPoint point) override;
-    void Glide() override;
-    void Update() override;
 
-    Targets GetTargets() const;
-    void SetTargets(const Targets& targets);
     QPoint HandlePoint() const;
     double MinFrequency() const { return high_ ? 30.0 : 150.0; }
     double MaxFrequency() const { return high_ ? 3840.0 : 19200.0; }
@@ -35,14 +29,13 @@ class CHf_PassFilterGraph : public CHf_Graph {
                         const GraphMapping* mapping, CHf_GraphEngine* engine);
 
   private:
-    void ReadParams(const CDSPFunction& function, Targets& values) const;
-    void WriteParams(CDSPFunction& function, const Targets& values) const;
-    void Recompute(const CDSPFunction& function);
+    void ReadParams(const CDSPFunction& function, Targets& values) const override;
+    void WriteParams(CDSPFunction& function, const Targets& values) const override;
+    void Recompute(const CDSPFunction& function) override;
 
     const bool high_;
     const bool crossover_;
     const PassFilterPort& port_;
-    Targets targets_;
 };
 
 class CHf_HPGraph : public CHf_PassFilterGraph {

@@ -7,6 +7,7 @@
 #include "model/FunctionKind.h"
 #include "model/ShelvingDesign.h"
 #include "model/ShelvingFunction.h"
+#include "platform/CorvanixError.h"
 
 namespace {
 const QColor kBassColour(255, 0, 255);
@@ -15,24 +16,14 @@ const QColor kTrebleColour(255, 204, 0);
 
 CHf_ShelvingGraph::CHf_ShelvingGraph(bool high, QWidget* owner, const GraphMapping* mapping,
                                      CHf_GraphEngine* engine)
-    : CHf_Graph(owner, mapping, engine, HandleShape::Shield),
-      high_(high),
-      targets_{high ? 2000.0 : 500.0, 1.0, 2} {}
+    : CHf_ValueCurve(owner, mapping, engine, HandleShape::Shield), high_(high) {
+    targets_ = {high ? 2000.0 : 500.0, 1.0, 2};
+}
 
 void CHf_ShelvingGraph::Init() {
     functionId_ = high_ ? 14 : 13;
     CHf_Graph::Init();
     SetTargets({high_ ? 2000.0 : 500.0, 1.0, 2});
-}
-
-CHf_ShelvingGraph::Targets CHf_ShelvingGraph::GetTargets() const {
-    std::lock_guard lock(targetsLock_);
-    return targets_;
-}
-
-void CHf_ShelvingGraph::SetTargets(const Targets& targets) {
-    std::lock_guard lock(targetsLock_);
-    targets_ = targets;
 }
 
 QPoint CHf_ShelvingGraph::HandlePoint() const {
@@ -76,17 +67,28 @@ bool CHf_ShelvingGraph::OnMouseMove(unsigned flags, QPoint point) {
     return true;
 }
 
-CShelvingFunction& CHf_ShelvingGraph::Shelf() const {
-    auto* shelf = FunctionOfKind<CShelvingFunction>(GetFunction());
+namespace {
+template <class Function>
+auto& ShelfOf(Function& function) {
+    auto* shelf = FunctionOfKind<CShelvingFunction>(&function);
     if (shelf == nullptr) throw CorvanixError("non-assigned DSP function for CHf_Graph");
     return *shelf;
 }
+}  // namespace
 
-void CHf_ShelvingGraph::Recompute(const CShelvingFunction& shelf) {
+void CHf_ShelvingGraph::ReadParams(const CDSPFunction& function, Targets& values) const {
+    ShelfOf(function).GetParams(values.frequency, values.gain, values.order);
+}
+
+void CHf_ShelvingGraph::WriteParams(CDSPFunction& function, const Targets& values) const {
+    ShelfOf(function).SetParams(values.frequency, values.gain, values.order);
+}
+
+void CHf_ShelvingGraph::Recompute(const CDSPFunction& function) {
     double frequency = 0.0;
     double gain = 0.0;
     int order = 0;
-    shelf.GetParams(frequency, gain, order);
+    ShelfOf(function).GetParams(frequency, gain, order);
     SectionCoefficients b{};
     SectionCoefficients a{};
     if (high_)
@@ -95,40 +97,4 @@ void CHf_ShelvingGraph::Recompute(const CShelvingFunction& shelf) {
         ShelvingCoefficients(frequency, gain, order, b, a);
     Freqz(b, a, NextResponse(), 0, 1, kResponsePoints, 3);
     StoreResponse();
-}
-
-void CHf_ShelvingGraph::Glide() {
-    try {
-        CShelvingFunction& shelf = Shelf();
-        Targets current{};
-        shelf.GetParams(current.frequency, current.gain, current.order);
-        GlideToward(
-            current,
-            [&]() -> std::optional<Targets> {
-                const Targets target = GetTargets();
-                if (!StillBoundTo(shelf)) return std::nullopt;
-                return target;
-            },
-            [&](const Targets& step) {
-                shelf.SetParams(step.frequency, step.gain, step.order);
-                Targets now{};
-                shelf.GetParams(now.frequency, now.gain, now.order);
-                Recompute(shelf);
-                return now;
-            },
-            kMaxGlideSteps);
-    } catch (...) {
-    }
-}
-
-void CHf_ShelvingGraph::Update() {
-    try {
-        CShelvingFunction& shelf = Shelf();
-        Targets targets{};
-        shelf.GetParams(targets.frequency, targets.gain, targets.order);
-        SetTargets(targets);
-        enabled_ = !shelf.IsBypassed();
-        Recompute(shelf);
-    } catch (...) {
-    }
 }

@@ -1,32 +1,28 @@
 #pragma once
 
-#include "graph/Graph.h"
+#include "graph/ValueCurve.h"
 
 class CShelvingFunction;
+
+// A shelf as its curve edits it.
+struct ShelfValues {
+    double frequency;
+    double gain;
+    int order;
+    bool operator==(const ShelfValues&) const = default;
+};
 
 // The low-shelving (bass) and high-shelving (treble) curves: one handle at (frequency, gain)
 // that drags both; the order changes through the popup menu, whose command the control handles
 // by setting the target order and calling RequestGlide.
-class CHf_ShelvingGraph : public CHf_Graph {
+class CHf_ShelvingGraph : public CHf_ValueCurve<ShelfValues> {
   public:
-    struct Targets {
-        double frequency;
-        double gain;
-        int order;
-        bool operator==(const Targets&) const = default;
-    };
-
     void Init() override;
     void Draw(QPainter& painter) override;
     bool OnLButtonDown(unsigned flags, QPoint point) override;
     bool OnRButtonDown(unsigned flags, QPoint point, const CurveCommandSink& window) override;
     bool OnMouseMove(unsigned flags, QPoint point) override;
-    void Glide() override;
-    void Update() override;
 
-    Targets GetTargets() const;
-    // Menu commands write the targets, then ask for a glide.
-    void SetTargets(const Targets& targets);
     QPoint HandlePoint() const;
 
     static constexpr double kMinFrequency = 20.0;
@@ -39,11 +35,11 @@ class CHf_ShelvingGraph : public CHf_Graph {
                       CHf_GraphEngine* engine);
 
   private:
-    CShelvingFunction& Shelf() const;
-    void Recompute(const CShelvingFunction& shelf);
+    void ReadParams(const CDSPFunction& function, Targets& values) const override;
+    void WriteParams(CDSPFunction& function, const Targets& values) const override;
+    void Recompute(const CDSPFunction& function) override;
 
     const bool high_;
-    Targets targets_;
 };
 
 class CHf_BassGraph : public CHf_ShelvingGraph {
