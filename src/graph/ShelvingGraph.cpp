@@ -7,7 +7,6 @@
 #include "model/FunctionKind.h"
 #include "model/ShelvingDesign.h"
 #include "model/ShelvingFunction.h"
-#include "platform/CorvanixError.h"
 
 namespace {
 const QColor kBassColour(255, 0, 255);
@@ -67,28 +66,19 @@ bool CHf_ShelvingGraph::OnMouseMove(unsigned flags, QPoint point) {
     return true;
 }
 
-namespace {
-template <class Function>
-auto& ShelfOf(Function& function) {
-    auto* shelf = FunctionOfKind<CShelvingFunction>(&function);
-    if (shelf == nullptr) throw CorvanixError("non-assigned DSP function for CHf_Graph");
-    return *shelf;
-}
-}  // namespace
-
 void CHf_ShelvingGraph::ReadParams(const CDSPFunction& function, Targets& values) const {
-    ShelfOf(function).GetParams(values.frequency, values.gain, values.order);
+    ExpectKind<CShelvingFunction>(function).GetParams(values.frequency, values.gain, values.order);
 }
 
 void CHf_ShelvingGraph::WriteParams(CDSPFunction& function, const Targets& values) const {
-    ShelfOf(function).SetParams(values.frequency, values.gain, values.order);
+    ExpectKind<CShelvingFunction>(function).SetParams(values.frequency, values.gain, values.order);
 }
 
 void CHf_ShelvingGraph::Recompute(const CDSPFunction& function) {
     double frequency = 0.0;
     double gain = 0.0;
     int order = 0;
-    ShelfOf(function).GetParams(frequency, gain, order);
+    ExpectKind<CShelvingFunction>(function).GetParams(frequency, gain, order);
     SectionCoefficients b{};
     SectionCoefficients a{};
     if (high_)

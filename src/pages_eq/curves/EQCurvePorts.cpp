@@ -9,32 +9,13 @@
 #include "model/PeakingDesign.h"
 #include "platform/CorvanixError.h"
 
-namespace {
-
-// A curve bound to a function of another kind is its caller's fault, not a lost device.
-template <class T>
-T& Expect(CDSPFunction& function) {
-    T* typed = FunctionOfKind<T>(&function);
-    if (typed == nullptr) throw CorvanixError("non-assigned DSP function for CHf_Graph");
-    return *typed;
-}
-
-template <class T>
-const T& Expect(const CDSPFunction& function) {
-    const T* typed = FunctionOfKind<T>(&function);
-    if (typed == nullptr) throw CorvanixError("non-assigned DSP function for CHf_Graph");
-    return *typed;
-}
-
-}  // namespace
-
 void EQBandPort::Read(const CDSPFunction& function, BandValues& values) const {
-    Expect<CParametricFunction>(function).GetParams(values.frequency, values.gain, values.q);
+    ExpectKind<CParametricFunction>(function).GetParams(values.frequency, values.gain, values.q);
     values.formFlag = 0;
 }
 
 void EQBandPort::Write(CDSPFunction& function, const BandValues& values) const {
-    Expect<CParametricFunction>(function).SetParams(values.frequency, values.gain, values.q);
+    ExpectKind<CParametricFunction>(function).SetParams(values.frequency, values.gain, values.q);
 }
 
 void EQBandPort::Coefficients(const BandValues& values, SectionCoefficients& b,
@@ -43,18 +24,20 @@ void EQBandPort::Coefficients(const BandValues& values, SectionCoefficients& b,
 }
 
 void EQPassFilterPort::Read(const CDSPFunction& function, PassFilterValues& values) const {
-    Expect<CPassFilterFunction>(function).GetParams(values.type, values.slope, values.frequency);
+    ExpectKind<CPassFilterFunction>(function).GetParams(values.type, values.slope,
+                                                        values.frequency);
 }
 
 void EQPassFilterPort::Write(CDSPFunction& function, const PassFilterValues& values) const {
-    Expect<CPassFilterFunction>(function).SetParams(values.type, values.slope, values.frequency);
+    ExpectKind<CPassFilterFunction>(function).SetParams(values.type, values.slope,
+                                                        values.frequency);
 }
 
 void EQPassFilterPort::Response(const CDSPFunction& function, ResponseArray& response) const {
     // The two sections are evaluated on their own and multiplied (see the crossover's filter).
     std::array<double, 8> b{};
     std::array<double, 8> a{};
-    Expect<CPassFilterFunction>(function).GetCoefficients(b, a);
+    ExpectKind<CPassFilterFunction>(function).GetCoefficients(b, a);
     const std::array<double, 6> sb = {b[0], b[1], b[2], b[4], b[5], b[6]};
     const std::array<double, 6> sa = {1.0, a[1], a[2], 1.0, a[5], a[6]};
     CascadeResponse(sb, sa, 2, response);

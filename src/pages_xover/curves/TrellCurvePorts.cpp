@@ -10,33 +10,14 @@
 #include "model/xover/TrellPeakingDesign.h"
 #include "platform/CorvanixError.h"
 
-namespace {
-
-// A curve bound to a function of another kind is its caller's fault, not a lost device.
-template <class T>
-T& Expect(CDSPFunction& function) {
-    T* typed = FunctionOfKind<T>(&function);
-    if (typed == nullptr) throw CorvanixError("non-assigned DSP function for CHf_Graph");
-    return *typed;
-}
-
-template <class T>
-const T& Expect(const CDSPFunction& function) {
-    const T* typed = FunctionOfKind<T>(&function);
-    if (typed == nullptr) throw CorvanixError("non-assigned DSP function for CHf_Graph");
-    return *typed;
-}
-
-}  // namespace
-
 void TrellBandPort::Read(const CDSPFunction& function, BandValues& values) const {
-    Expect<CTrellParametricFunction>(function).GetParams(values.frequency, values.gain, values.q,
-                                                         values.formFlag);
+    ExpectKind<CTrellParametricFunction>(function).GetParams(values.frequency, values.gain,
+                                                             values.q, values.formFlag);
 }
 
 void TrellBandPort::Write(CDSPFunction& function, const BandValues& values) const {
-    Expect<CTrellParametricFunction>(function).SetParams(values.frequency, values.gain, values.q,
-                                                         values.formFlag);
+    ExpectKind<CTrellParametricFunction>(function).SetParams(values.frequency, values.gain,
+                                                             values.q, values.formFlag);
 }
 
 void TrellBandPort::Coefficients(const BandValues& values, SectionCoefficients& b,
@@ -45,13 +26,13 @@ void TrellBandPort::Coefficients(const BandValues& values, SectionCoefficients& 
 }
 
 void TrellPassFilterPort::Read(const CDSPFunction& function, PassFilterValues& values) const {
-    Expect<CTrellPassFilterFunction>(function).GetParams(values.type, values.slope,
-                                                         values.frequency);
+    ExpectKind<CTrellPassFilterFunction>(function).GetParams(values.type, values.slope,
+                                                             values.frequency);
 }
 
 void TrellPassFilterPort::Write(CDSPFunction& function, const PassFilterValues& values) const {
-    Expect<CTrellPassFilterFunction>(function).SetParams(values.type, values.slope,
-                                                         values.frequency);
+    ExpectKind<CTrellPassFilterFunction>(function).SetParams(values.type, values.slope,
+                                                             values.frequency);
 }
 
 void TrellPassFilterPort::Response(const CDSPFunction& function, ResponseArray& response) const {
@@ -59,7 +40,7 @@ void TrellPassFilterPort::Response(const CDSPFunction& function, ResponseArray& 
     // of the sections, evaluated as one polynomial, loses accuracy near 20 Hz.
     CTrellPassFilterFunction::Coefficients b{};
     CTrellPassFilterFunction::Coefficients a{};
-    Expect<CTrellPassFilterFunction>(function).GetCoefficients(b, a);
+    ExpectKind<CTrellPassFilterFunction>(function).GetCoefficients(b, a);
     CascadeResponse(b, a, kTrellPassSections, response);
 }
 
