@@ -154,6 +154,11 @@ TEST_F(Registration, ADeviceDroppedAfterAFailedExchangeIsFoundAgain) {
     p.SetRejoins(true);
     OpenAndDiscover(1);
     system_->SetPolling(false);  // only the command meets the faults
+    // A served command: the turn that may have been running when polling stopped is over.
+    CSerialMessage served(system_->GetSlot(0));
+    served.BuildMidiChannel(1);
+    system_->SendAndWait(&served);
+    ASSERT_EQ(served.GetResult(), CSerialMessage::RESULT_OK);
     // A line too slow for all four attempts of one command, as on a machine under load.
     p.InjectFaults(FakeProcessor::Fault::Silence, 4);
     CSerialMessage message(system_->GetSlot(0));

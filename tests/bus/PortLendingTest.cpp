@@ -139,6 +139,13 @@ TEST_F(PortLending, AReplacedDeviceIsHeldAndItsFailuresDropNothing) {
     // A message of the replaced object that fails drops nothing: the processor's new object
     // stays in its slot.
     CDevice* fresh = system_->GetSlot(1);
+    // Only the stale message meets the silence: polling stops, and a served command ends the
+    // turn that may have been running.
+    system_->SetPolling(false);
+    CSerialMessage served(fresh);
+    served.BuildMidiChannel(1);
+    system_->SendAndWait(&served);
+    ASSERT_EQ(served.GetResult(), CSerialMessage::RESULT_OK);
     restarted.SetSilent(true);
     CSerialMessage stale(kept);
     stale.BuildMidiChannel(1);

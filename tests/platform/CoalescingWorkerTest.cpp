@@ -121,7 +121,8 @@ TEST(CoalescingWorker, StopWaitsForTheJobInProgress) {
         worker.Stop();
         stopped = true;
     });
-    // Stop cannot return while the job is held; once released it does, with no new job.
+    // Stop has begun, yet cannot return while the job is held; once released it does.
+    ASSERT_TRUE(Eventually([&] { return !worker.IsRunning(); }));
     EXPECT_FALSE(stopped);
     jobs.Release();
     stopper.join();
