@@ -71,8 +71,12 @@ std::string CEQDevice::GetDeviceName() const {
             return Unpadded(state->GetDisplayLine(1));
         case 1:
             return Unpadded(state->GetDisplayLine(2));
-        case 2:
-            return Unpadded(state->GetDisplayLine(1)) + " " + Unpadded(state->GetDisplayLine(2));
+        case 2: {
+            // Linked: both lines, a blank between them only where both have text.
+            const std::string first = Unpadded(state->GetDisplayLine(1));
+            const std::string second = Unpadded(state->GetDisplayLine(2));
+            return first.empty() || second.empty() ? first + second : first + " " + second;
+        }
         default:
             return "";
     }

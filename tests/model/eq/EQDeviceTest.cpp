@@ -155,7 +155,8 @@ TEST_F(EQDeviceTest, DeviceNameIsTheDisplayLineWithoutItsPadding) {
         {"linked", 2, "      Nolt      ", "    Corvane-M   ", "Nolt Corvane-M"},
         {"inner blanks kept", 0, "  Stage  Left   ", "                ", "Stage  Left"},
         {"blank line", 1, "Front           ", "                ", ""},
-        {"zeroed lines", 2, zeroed, zeroed, " "},
+        {"zeroed lines", 2, zeroed, zeroed, ""},
+        {"linked, one line blank", 2, "      Nolt      ", "                ", "Nolt"},
         {"zero ends the name", 0, std::string("  Caf\xE9\0 old name ", 16), zeroed, "Caf\xE9"},
         {"no such mode", 5, "      Nolt      ", "    Corvane-M   ", ""},
     };
