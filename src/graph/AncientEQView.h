@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -98,6 +99,8 @@ class CAncientEQView : public MessageWindow<QWidget> {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
+    // "Flat" at the size that fits inside its button, which is smaller than a 14-pixel cell.
+    static QFont FittedFlatFont();
     void PressArrow(int band, bool up);
     // Hands the current gains to the sender thread.
     void Report();
@@ -128,6 +131,7 @@ class CAncientEQView : public MessageWindow<QWidget> {
     std::array<bool, EQ_VIEW_BANDS> upPressed_{};
     std::array<bool, EQ_VIEW_BANDS> downPressed_{};
     bool flatPressed_ = false;
+    const QFont flatFont_ = FittedFlatFont();
     int highlighted_ = 0;
     QTimer repeat_;
 

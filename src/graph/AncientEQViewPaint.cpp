@@ -77,17 +77,21 @@ void CAncientEQView::paintEvent(QPaintEvent*) {
     for (int band = 0; band < EQ_VIEW_BANDS; ++band) DrawBand(painter, band);
 }
 
+QFont CAncientEQView::FittedFlatFont() {
+    const QRect place = ToQRect(EQLeftCaptionRect(3));
+    return FitText(MakeCellFont(QStringLiteral("Arial"), 14), QStringLiteral("Flat"),
+                   place.adjusted(1, 0, -1, 0).size());
+}
+
 void CAncientEQView::DrawDbCaptions(QPainter& painter) const {
     const QFont lcd = MakeFont(QStringLiteral("LCD5X8H"), 8);
     painter.setPen(Qt::black);
     for (int k = 0; k < 7; ++k) {
         const QString caption = QString::fromLatin1(EQDbCaption(k));
         if (k == 3) {
-            // The button is smaller than a 14-pixel cell: the word is made to fit inside its frame.
-            const QRect place = ToQRect(EQLeftCaptionRect(k));
-            painter.setFont(FitText(MakeCellFont(QStringLiteral("Arial"), 14),
-                                    QStringLiteral("Flat"), place.adjusted(1, 0, -1, 0).size()));
-            painter.drawText(place, Qt::AlignCenter, QStringLiteral("Flat"));
+            painter.setFont(flatFont_);
+            painter.drawText(ToQRect(EQLeftCaptionRect(k)), Qt::AlignCenter,
+                             QStringLiteral("Flat"));
         } else {
             painter.setFont(lcd);
             painter.drawText(ToQRect(EQLeftCaptionRect(k)), Qt::AlignCenter, caption);

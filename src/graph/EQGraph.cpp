@@ -90,9 +90,7 @@ std::optional<double> CHf_EQGraph::GetBoundQ() const {
 }
 
 CGraphicEQFunction& CHf_EQGraph::Equaliser() const {
-    auto* eq = FunctionOfKind<CGraphicEQFunction>(GetFunction());
-    if (eq == nullptr) throw CorvanixError("non-assigned DSP function for CHf_Graph");
-    return *eq;
+    return ExpectKind<CGraphicEQFunction>(*GetFunction());
 }
 
 QPoint CHf_EQGraph::BandHandle(std::size_t band, double level) const {

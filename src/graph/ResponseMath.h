@@ -102,6 +102,14 @@ inline constexpr int kGlideStepLimit = 64;
 double GlideFrequency(double target, double current);
 double GlideGain(double target, double current);
 
+// A shelf as the glide steps it: the shelving curves and the crossover's shelving page.
+struct ShelfValues {
+    double frequency = 0;
+    double gain = 0;
+    int order = 0;
+    bool operator==(const ShelfValues&) const = default;
+};
+
 // One step from `current` toward `target`, for any set of values with a `frequency` and
 // optionally a `gain`; the rest is copied from the target.
 template <class Values>

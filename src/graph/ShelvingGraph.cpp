@@ -75,16 +75,14 @@ void CHf_ShelvingGraph::WriteParams(CDSPFunction& function, const Targets& value
 }
 
 void CHf_ShelvingGraph::Recompute(const CDSPFunction& function) {
-    double frequency = 0.0;
-    double gain = 0.0;
-    int order = 0;
-    ExpectKind<CShelvingFunction>(function).GetParams(frequency, gain, order);
+    Targets shelf{};
+    ReadParams(function, shelf);
     SectionCoefficients b{};
     SectionCoefficients a{};
     if (high_)
-        HighShelvingCoefficients(frequency, gain, order, b, a);
+        HighShelvingCoefficients(shelf.frequency, shelf.gain, shelf.order, b, a);
     else
-        ShelvingCoefficients(frequency, gain, order, b, a);
+        ShelvingCoefficients(shelf.frequency, shelf.gain, shelf.order, b, a);
     Freqz(b, a, NextResponse(), 0, 1, kResponsePoints, 3);
     StoreResponse();
 }

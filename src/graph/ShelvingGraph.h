@@ -2,16 +2,6 @@
 
 #include "graph/ValueCurve.h"
 
-class CShelvingFunction;
-
-// A shelf as its curve edits it.
-struct ShelfValues {
-    double frequency;
-    double gain;
-    int order;
-    bool operator==(const ShelfValues&) const = default;
-};
-
 // The low-shelving (bass) and high-shelving (treble) curves: one handle at (frequency, gain)
 // that drags both; the order changes through the popup menu, whose command the control handles
 // by setting the target order and calling RequestGlide.

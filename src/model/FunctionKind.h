@@ -19,15 +19,13 @@ const T* FunctionOfKind(const CDSPFunction* function) {
 // The function as its kind T; a function of another kind is the caller's fault (a curve bound to
 // the wrong function), not a lost device, and throws CorvanixError.
 template <class T>
-T& ExpectKind(CDSPFunction& function) {
-    T* typed = FunctionOfKind<T>(&function);
+const T& ExpectKind(const CDSPFunction& function) {
+    const T* typed = FunctionOfKind<T>(&function);
     if (typed == nullptr) throw CorvanixError("non-assigned DSP function for CHf_Graph");
     return *typed;
 }
 
 template <class T>
-const T& ExpectKind(const CDSPFunction& function) {
-    const T* typed = FunctionOfKind<T>(&function);
-    if (typed == nullptr) throw CorvanixError("non-assigned DSP function for CHf_Graph");
-    return *typed;
+T& ExpectKind(CDSPFunction& function) {
+    return const_cast<T&>(ExpectKind<T>(static_cast<const CDSPFunction&>(function)));
 }
