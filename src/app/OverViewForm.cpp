@@ -14,6 +14,7 @@
 #include "bus/DeviceState.h"
 #include "bus/System.h"
 #include "bus/WindowMessages.h"
+#include "model/PollingPause.h"
 #include "platform/UiServices.h"
 #include "platform/qt/RunBesideEventLoop.h"
 
@@ -203,16 +204,16 @@ void COverViewForm::OnDspDownload() {
         return;
     }
     // No status poll or discovery may run into the download; both resume whatever happens.
-    system->SetPolling(false);
+    const PollingPause pause(system);
     IgnoreLostDevice(WorkDevice(system), "the DSP program download", [&] {
-        RunDeviceWork(*system->GetDeviceObject(-1, CLASS_MASK_ALL), [](CDevice& device) {
-            device.DownloadDSPFirmware();
-            // The processor now holds its factory configuration: the pages show it once the
-            // device has read it again, as after its registration.
-            if (device.IsPresent() && device.IsValid()) device.ReloadConfiguration();
-        });
+        CDevice& device = *system->GetDeviceObject(-1, CLASS_MASK_ALL);
+        const CDeviceHold hold(&device);
+        RunBesideEventLoop([&] { device.DownloadDSPFirmware(); });
+        // The processor now holds its factory configuration: the pages show it once the device
+        // has read it again, as after its registration. On this thread, whose windows read the
+        // objects the reading replaces.
+        if (device.IsPresent() && device.IsValid()) device.ReloadConfiguration();
     });
-    system->SetPolling(true);
 }
 
 void COverViewForm::EnableWhileDevicesPresent() {

@@ -50,11 +50,11 @@ void COverViewForm::OnCopyFunction(int functionId) {
     const SettingsCopyPort* copies = SettingsCopy();
     if (GetSystem() == nullptr || clipboard_ == nullptr || copies == nullptr) return;
     const auto id = static_cast<std::uint16_t>(functionId);
-    const bool copied = IgnoreLostDevice(WorkDevice(GetSystem()), "copying a block", [&] {
+    try {
         clipboard_->SetItem(copies->CopyFunction(*GetSystem(), id));
-    });
-    if (!copied) {
-        // The clipboard keeps its item; only the equaliser's copy says so.
+    } catch (const CorvanixError&) {
+        // The block cannot be copied, or the device went away meanwhile: the clipboard keeps its
+        // item, and only the equaliser's copy says so.
         if (copies->SaysWhenCopyFails(id)) {
             GetSystem()->GetUi().MessageBox("Copy Eq operation failed.", MessageButtons::Ok,
                                             MessageIcon::Exclamation);

@@ -335,9 +335,11 @@ void CPresetForm::OnRecallFromDisk() {
         if (CDevice* device = Device()) {
             // Beside the event loop, so that the transfer's progress window paints.
             const CDeviceHold hold(device);
-            RunBesideEventLoop([device, preset = *row + 1, muted = choice == 2] {
-                if (device->RecallPresetFromDisk(preset)) device->RecallPreset(preset, muted);
-            });
+            const int preset = *row + 1;
+            bool loaded = false;
+            RunBesideEventLoop([&] { loaded = device->RecallPresetFromDisk(preset); });
+            // On this thread, whose windows read what the recall changes.
+            if (loaded) device->RecallPreset(preset, choice == 2);
         }
     });
 }
