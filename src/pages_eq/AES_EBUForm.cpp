@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QRadioButton>
-#include <exception>
 
 #include "app/kit/EQFamily.h"
 #include "app/kit/LostDevice.h"

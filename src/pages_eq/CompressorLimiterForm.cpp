@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
-#include <exception>
 
 #include "app/kit/LostDevice.h"
 #include "app/kit/PageHost.h"

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
-#include <exception>
 
 #include "app/kit/EQFamily.h"
 #include "app/kit/LostDevice.h"

@@ -6,7 +6,6 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTimer>
-#include <exception>
 
 #include "app/DeviceReadout.h"
 #include "app/kit/EQFamily.h"

@@ -1,6 +1,5 @@
 #include "pages_eq/EQAnalyserSource.h"
 
-#include "app/kit/LostDevice.h"
 #include "bus/BusConstants.h"
 #include "bus/Device.h"
 #include "bus/DeviceLookup.h"
@@ -13,11 +12,7 @@ namespace {
 CRoutingFunction* ActiveRouting(const CSystem& system) {
     CDevice* device = FindDevice(&system, -1, DEVICE_CLASS_EQ);
     if (device == nullptr) return nullptr;
-    CRoutingFunction* routing = nullptr;
-    IgnoreLostDevice(WorkDevice(&system, device), "looking up the analyser's routing", [&] {
-        routing = dynamic_cast<CRoutingFunction*>(device->GetFunction(0xFFFF, eq::FUNC_ROUTING));
-    });
-    return routing;
+    return dynamic_cast<CRoutingFunction*>(device->GetFunction(0xFFFF, eq::FUNC_ROUTING));
 }
 }  // namespace
 

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QSlider>
-#include <exception>
 
 #include "app/kit/LostDevice.h"
 #include "bus/System.h"

@@ -95,10 +95,6 @@ class CSynopticForm : public CEQClientForm {
     CommandTarget& Commands() { return commands_; }
     // Where the block floaters take their pages; before the initial update.
     void SetPages(const PageRegistry* pages) { pages_ = pages; }
-    void SetPresetsFloater(CFloater* floater) { presets_ = floater; }
-    // The main window's "Device Setup" floater that the VCA buttons show; found on the main
-    // window when not given.
-    void SetSetupFloater(CFloater* floater) { setup_ = floater; }
     // Tests answer the questions and the dialog themselves and need no pause.
     void SetQuestion(Question question) { ask_ = std::move(question); }
     void SetStereoDialog(StereoDialog dialog) { stereoDialog_ = std::move(dialog); }
@@ -216,8 +212,6 @@ class CSynopticForm : public CEQClientForm {
     bool loading_ = false;  // the display lines are being filled, not edited
 
     const PageRegistry* pages_ = nullptr;
-    CFloater* presets_ = nullptr;
-    CFloater* setup_ = nullptr;
     Question ask_;
     StereoDialog stereoDialog_;
     std::chrono::milliseconds levelDropPause_{250};

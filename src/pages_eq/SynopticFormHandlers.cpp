@@ -320,17 +320,9 @@ void CSynopticForm::ToggleFloater(int index) {
 }
 
 void CSynopticForm::TogglePresets() {
-    if (presets_ != nullptr) {
-        presets_->setVisible(!presets_->isVisible());
-    } else if (PageHost* host = GetPageHost()) {
-        host->ToggleFloater(FloaterKind::Presets);
-    }
+    if (PageHost* host = GetPageHost()) host->ToggleFloater(FloaterKind::Presets);
 }
 
 void CSynopticForm::ToggleSetup() {
-    if (setup_ != nullptr) {
-        setup_->setVisible(!setup_->isVisible());
-    } else if (PageHost* host = GetPageHost()) {
-        host->ToggleFloater(FloaterKind::DeviceSetup);
-    }
+    if (PageHost* host = GetPageHost()) host->ToggleFloater(FloaterKind::DeviceSetup);
 }

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "app/ChildView.h"
 #include "app/Floater.h"
 #include "app/RectEdges.h"
 #include "app/kit/PageRegistry.h"

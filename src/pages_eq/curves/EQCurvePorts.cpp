@@ -7,7 +7,6 @@
 #include "model/ParametricFunction.h"
 #include "model/PassFilterFunction.h"
 #include "model/PeakingDesign.h"
-#include "platform/CorvanixError.h"
 
 void EQBandPort::Read(const CDSPFunction& function, BandValues& values) const {
     ExpectKind<CParametricFunction>(function).GetParams(values.frequency, values.gain, values.q);

@@ -8,7 +8,6 @@
 #include "model/xover/TrellParametricFunction.h"
 #include "model/xover/TrellPassFilterFunction.h"
 #include "model/xover/TrellPeakingDesign.h"
-#include "platform/CorvanixError.h"
 
 void TrellBandPort::Read(const CDSPFunction& function, BandValues& values) const {
     ExpectKind<CTrellParametricFunction>(function).GetParams(values.frequency, values.gain,
