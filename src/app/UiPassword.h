@@ -8,8 +8,9 @@ class Profile;
 
 // The user-interface password as the profile keeps it ("Lock"/"Password"). A new password is
 // stored only as a salted one-way digest (Argon2id through libsodium's crypto_pwhash_str); a
-// value written before digests were kept is the password itself and is compared as text until
-// the password is next changed. A stored value is a digest when it starts with "$argon2id$".
+// value written before digests were kept is the password itself, compared as text until it is
+// replaced by its digest: when the password is changed, or once it has been given at the unlock
+// screen. A stored value is a digest when it starts with "$argon2id$".
 //
 // A digest is made with two passes over 19 MiB, the least that keeps a stolen settings file
 // expensive to guess from; one check still fits between two keystrokes (the password dialogs

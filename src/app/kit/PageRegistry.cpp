@@ -15,7 +15,7 @@ ShellPage PageRegistry::Create(PageKey key, CSystem* system, QWidget* parent,
                                CSettingsClipboard* clipboard, PageHost* host) const {
     const auto it = factories_.find(key);
     if (it == factories_.end()) return {};
-    const ShellPage made = it->second(PageContext{system, parent, this, clipboard, host});
+    const ShellPage made = it->second(PageContext{system, parent, this, clipboard});
     if (made.page != nullptr) made.page->SetPageHost(host);
     return made;
 }

@@ -59,8 +59,6 @@ struct PageContext {
     const PageRegistry* pages = nullptr;
     // The program's settings clipboard, for the pages that copy and paste; may be null.
     CSettingsClipboard* clipboard = nullptr;
-    // The window that hosts the page; the registry hands it to the page it made. May be null.
-    PageHost* host = nullptr;
 };
 
 // The device pages of the program by (family, kind). The composition root registers each
