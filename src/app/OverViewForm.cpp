@@ -152,7 +152,7 @@ LResult COverViewForm::OnDeviceAdded(WParam slot) {
             const DeviceTilePort* port =
                 ports_ ? ports_->tiles.For(device->GetDeviceClass()) : nullptr;
             if (port != nullptr) {
-                OnDeviceTileClicked(slot, port->FirstChannel(*system, static_cast<int>(slot)));
+                OnDeviceTileClicked(slot, port->FirstChannel(*device));
             }
         }
         EnableWhileDevicesPresent();

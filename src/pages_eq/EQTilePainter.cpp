@@ -98,7 +98,7 @@ int CEQTilePainter::ClickedChannel(const CDevice& device, bool lowerHalf) const 
     return mode >= 2 ? 2 : (lowerHalf ? 1 : 0);
 }
 
-int CEQTilePainter::FirstChannel(const CSystem& system, int slot) const {
-    const CDeviceState* state = system.GetDevice(slot, DEVICE_CLASS_EQ);
+int CEQTilePainter::FirstChannel(const CDevice& device) const {
+    const CDeviceState* state = device.GetState();
     return state ? state->GetSelectedChannel() : 0;
 }

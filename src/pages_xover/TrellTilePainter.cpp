@@ -97,4 +97,4 @@ int CTrellTilePainter::ClickedChannel(const CDevice& device, bool /*lowerHalf*/)
     return device.GetSelectedChannel();
 }
 
-int CTrellTilePainter::FirstChannel(const CSystem& /*system*/, int /*slot*/) const { return 0; }
+int CTrellTilePainter::FirstChannel(const CDevice& /*device*/) const { return 0; }

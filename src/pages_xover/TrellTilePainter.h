@@ -33,5 +33,5 @@ class CTrellTilePainter : public DeviceTilePort {
     void DrawTile(const DeviceTilePainter& kit, QPainter& painter, const CDevice& device,
                   const QRect& tile, bool selected) const override;
     int ClickedChannel(const CDevice& device, bool lowerHalf) const override;
-    int FirstChannel(const CSystem& system, int slot) const override;
+    int FirstChannel(const CDevice& device) const override;
 };

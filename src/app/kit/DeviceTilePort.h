@@ -17,7 +17,6 @@ class DeviceTilePort {
     // The channel a click on the tile makes active; `lowerHalf`: the click was in the tile's
     // lower half. GUI thread.
     virtual int ClickedChannel(const CDevice& device, bool lowerHalf) const = 0;
-    // The channel the device in `slot`, found while none is active, is made active on. Throws
-    // what the lookup throws. GUI thread.
-    virtual int FirstChannel(const CSystem& system, int slot) const = 0;
+    // The channel a device found while none is active is made active on. GUI thread.
+    virtual int FirstChannel(const CDevice& device) const = 0;
 };
